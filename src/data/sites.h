@@ -1,0 +1,40 @@
+// The world knowledge of the plug-in: the six site tables, the site groups that bind each table
+// to its member model and kit, and the five-point spawn formation. All of it is constant.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "data/types.h"
+
+struct MemberKit;
+
+// Site tables. Row order matters: a scan stops at the first row of a table within reach.
+extern const std::array<Vec3, 38> kDusterSites;
+extern const std::array<Vec3, 9> kExconfedSites;  // rows 5 and 6 are the same point
+extern const std::array<Vec3, 2> kSwampSites;
+extern const std::array<Vec3, 12> kInbredSites;
+extern const std::array<Vec3, 17> kMountainmanSites;
+extern const std::array<Vec3, 9> kBanditoSites;
+
+// One site group: its table, the model of its members and the kit they are spawned with.
+struct SiteGroupRow {
+    SiteGroup group;
+    std::span<const Vec3> sites;
+    const char* modelName;          // the members' model, passed to the host exactly as written
+    const char* westModelName;      // if set, the model for sites with x <= kWestModelMaxX
+    const MemberKit* kit;
+    bool releaseModelAfterAmbush;   // one more releaseModel after the fifth member
+};
+
+// Sites at or west of this x get the group's westModelName, where it has one.
+constexpr float kWestModelMaxX = -1000.0f;
+
+// The groups in scan order.
+extern const std::array<SiteGroupRow, kSiteGroupCount> kSiteGroups;
+
+// Offsets from the site at which the five members of an ambush are created, in member order.
+extern const std::array<Vec3, 5> kSpawnFormation;
+
+// The members' model name for an ambush of `row` at `site`.
+const char* memberModelName(const SiteGroupRow& row, const Vec3& site);

@@ -1,0 +1,33 @@
+// invokeNative: the one routine that performs a native through the script hook, and the
+// conversions between plug-in values and the hook's 64-bit slots.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+// A native's result as the hook leaves it: at least 24 bytes, of which a 32-bit result uses the
+// first 4. The pointer is read at once and never kept past the next native call or wait.
+using NativeResult = const unsigned long long*;
+
+// Performs one native: init with the hash, one push per slot in order, then the call.
+NativeResult invokeNative(std::uint64_t hash, std::initializer_list<std::uint64_t> slots);
+
+// 32-bit values go in the low 4 bytes of a slot whose high 4 bytes are zero.
+constexpr std::uint64_t slotU32(std::uint32_t value) { return value; }
+constexpr std::uint64_t slotI32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+// Floats go by their IEEE-754 bits, likewise in the low 4 bytes.
+constexpr std::uint64_t slotF32(float value) { return std::bit_cast<std::uint32_t>(value); }
+// Pointers are passed whole; what they point to must live until the call returns.
+inline std::uint64_t slotPtr(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+
+// A 32-bit result is exactly the first 4 bytes; the high bytes of the slot are not ours to read.
+inline std::uint32_t resultU32(NativeResult result)
+{
+    std::uint32_t value;
+    std::memcpy(&value, result, sizeof value);
+    return value;
+}
+inline std::int32_t resultI32(NativeResult result) { return static_cast<std::int32_t>(resultU32(result)); }
+inline float resultF32(NativeResult result) { return std::bit_cast<float>(resultU32(result)); }
