@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ ccache binutils   # the build
   libgtest-dev libgmock-dev               # tests
   libboost-context-dev                    # the test hook's fibers
+  libbenchmark-dev                        # benchmarks
 )
 
 missing=()
