@@ -60,12 +60,15 @@ template <class Step>
 void measure(benchmark::State& state, Step step)
 {
     bench::resetNativeCount();
-    const std::uint64_t allocationsBefore = g_allocations.load();
-    for (auto _ : state)
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
         step();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
     const double ticks = static_cast<double>(state.iterations());
     state.counters["natives/tick"] = static_cast<double>(bench::nativeCount()) / ticks;
-    state.counters["allocs/tick"] = static_cast<double>(g_allocations.load() - allocationsBefore) / ticks;
+    state.counters["allocs/tick"] = static_cast<double>(allocations) / ticks;
 }
 
 void BM_IdleTick(benchmark::State& state)
@@ -145,14 +148,14 @@ void BM_CorpseWalk(benchmark::State& state)
 }
 BENCHMARK(BM_CorpseWalk)->Arg(5)->Arg(50)->Arg(500)->Complexity(benchmark::oN);
 
-// Prints the idle tick against the floor after the run.
+// Prints the idle tick against the floor after the run (medians when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -7,12 +7,21 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "host/script_hook.h"
+
 // A native's result as the hook leaves it: at least 24 bytes, of which a 32-bit result uses the
 // first 4. The pointer is read at once and never kept past the next native call or wait.
 using NativeResult = const unsigned long long*;
 
 // Performs one native: init with the hash, one push per slot in order, then the call.
-NativeResult invokeNative(std::uint64_t hash, std::initializer_list<std::uint64_t> slots);
+// Inline, so each game operation's constant slot list unrolls into its pushes.
+inline NativeResult invokeNative(std::uint64_t hash, std::initializer_list<std::uint64_t> slots)
+{
+    nativeInit(hash);
+    for (const std::uint64_t slot : slots)
+        nativePush64(slot);
+    return nativeCall();
+}
 
 // 32-bit values go in the low 4 bytes of a slot whose high 4 bytes are zero.
 constexpr std::uint64_t slotU32(std::uint32_t value) { return value; }
