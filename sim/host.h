@@ -1,0 +1,28 @@
+// The simulated game host: the script hook's six functions over a simulated world.
+//
+// What it implements: loading a plug-in library and calling its DllMain as the game's loader
+// does; running the registered script on a stackful fiber, one resumption per frame once its
+// wait has run out; answering the 25 natives the plug-in uses from the World (scenario.h,
+// world.h); and reading plug-in-level events (ambush, victory, bodies cleared, cooldown reset)
+// off the natives it sees, into a Timeline.
+//
+// What it doesn't: any native beyond those 25 (an unknown hash is a protocol fault and answers
+// zeros), more than one script, threads, real wall-clock waiting (time is simulated: a frame is
+// 1/30 s of game time and scriptWait(n) lets the world run n ms), pathing, line of sight or any
+// game rule beyond the scenario's simple fight rule.
+#pragma once
+
+#include <string>
+
+#include "scenario.h"
+#include "timeline.h"
+
+struct SimOptions {
+    std::string pluginPath;  // the variant's library
+    bool progress = false;   // show progress on stderr
+};
+
+// Plays the scenario against the plug-in at options.pluginPath and logs to the timeline, ending
+// with a "summary" event. Returns false with *error set if the library cannot be loaded or
+// registers no script. One simulation at a time: the hook functions share one state.
+bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline& timeline, std::string* error);

@@ -1,0 +1,352 @@
+// Scenario parsing and checking.
+#include "scenario.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "data/sites.h"
+#include "site_names.h"
+
+using nlohmann::json;
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(std::string source) : source_(std::move(source)) {}
+
+    [[noreturn]] void fail(const std::string& field, const std::string& why) const
+    {
+        throw ScenarioError(source_ + ": " + field + ": " + why);
+    }
+
+    void onlyKeys(const json& object, const std::string& field, std::initializer_list<const char*> keys) const
+    {
+        const std::set<std::string> allowed(keys.begin(), keys.end());
+        for (const auto& [key, value] : object.items()) {
+            if (!allowed.contains(key))
+                fail(join(field, key), "unknown field");
+        }
+    }
+
+    const json& object(const json& value, const std::string& field) const
+    {
+        if (!value.is_object())
+            fail(field, "must be an object");
+        return value;
+    }
+
+    double number(const json& value, const std::string& field) const
+    {
+        if (!value.is_number())
+            fail(field, "must be a number");
+        const double result = value.get<double>();
+        if (!std::isfinite(result))
+            fail(field, "must be finite");
+        return result;
+    }
+
+    double positive(const json& value, const std::string& field) const
+    {
+        const double result = number(value, field);
+        if (!(result > 0))
+            fail(field, "must be greater than 0");
+        return result;
+    }
+
+    double nonNegative(const json& value, const std::string& field) const
+    {
+        const double result = number(value, field);
+        if (result < 0)
+            fail(field, "must not be negative");
+        return result;
+    }
+
+    std::string string(const json& value, const std::string& field) const
+    {
+        if (!value.is_string())
+            fail(field, "must be a string");
+        return value.get<std::string>();
+    }
+
+    Vec3 point(const json& value, const std::string& field) const
+    {
+        if (!value.is_array() || value.size() != 3)
+            fail(field, "must be [x, y, z]");
+        Vec3 p{};
+        p.x = coordinate(value[0], field + "[0]");
+        p.y = coordinate(value[1], field + "[1]");
+        p.z = coordinate(value[2], field + "[2]");
+        return p;
+    }
+
+    // A position: {"pos": [x, y, z]} or {"site": {"group": G, "row": R}, "offset": [dx, dy, dz]}.
+    Vec3 place(const json& value, const std::string& field, std::string* label) const
+    {
+        const bool hasPos = value.contains("pos");
+        const bool hasSite = value.contains("site");
+        if (hasPos == hasSite)
+            fail(field, "needs exactly one of \"pos\" or \"site\"");
+        if (hasPos) {
+            if (value.contains("offset"))
+                fail(join(field, "offset"), "only goes with \"site\"");
+            const Vec3 p = point(value["pos"], join(field, "pos"));
+            *label = "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
+            return p;
+        }
+        const std::string siteField = join(field, "site");
+        const json& site = object(value["site"], siteField);
+        onlyKeys(site, siteField, {"group", "row"});
+        if (!site.contains("group"))
+            fail(join(siteField, "group"), "missing");
+        if (!site.contains("row"))
+            fail(join(siteField, "row"), "missing");
+        const std::string groupName = string(site["group"], join(siteField, "group"));
+        const std::optional<SiteGroup> group = siteGroupByName(groupName);
+        if (!group)
+            fail(join(siteField, "group"), "unknown site group \"" + groupName + "\" (" + siteGroupNameList() + ")");
+        const std::span<const Vec3> table = kSiteGroups[static_cast<std::size_t>(*group)].sites;
+        const json& rowValue = site["row"];
+        if (!rowValue.is_number_integer() || rowValue.get<long long>() < 0 ||
+            rowValue.get<long long>() >= static_cast<long long>(table.size()))
+            fail(join(siteField, "row"), "must be a row of the " + groupName + " table, 0 to " +
+                                             std::to_string(table.size() - 1));
+        const auto row = static_cast<std::size_t>(rowValue.get<long long>());
+        Vec3 p = table[row];
+        *label = groupName + " " + std::to_string(row);
+        if (value.contains("offset")) {
+            const Vec3 offset = point(value["offset"], join(field, "offset"));
+            p = {p.x + offset.x, p.y + offset.y, p.z + offset.z};
+            *label += " +(" + formatCoordinate(offset.x) + ", " + formatCoordinate(offset.y) + ", " +
+                      formatCoordinate(offset.z) + ")";
+        }
+        return p;
+    }
+
+    double speed(const json& value, const std::string& field) const
+    {
+        if (value.is_string()) {
+            const std::string name = value.get<std::string>();
+            if (name == "walk")
+                return kWalkSpeed;
+            if (name == "ride")
+                return kRideSpeed;
+            fail(field, "must be \"walk\", \"ride\" or units per second");
+        }
+        return positive(value, field);
+    }
+
+    static std::string join(const std::string& parent, const std::string& key)
+    {
+        return parent.empty() ? key : parent + "." + key;
+    }
+
+private:
+    float coordinate(const json& value, const std::string& field) const
+    {
+        const double v = number(value, field);
+        if (std::fabs(v) > 100000)
+            fail(field, "lies outside the world (|value| > 100000)");
+        return static_cast<float>(v);
+    }
+
+    std::string source_;
+};
+
+int parseClock(const Reader& in, const json& value, const std::string& field)
+{
+    const std::string text = in.string(value, field);
+    int hour = -1, minute = -1;
+    char colon = 0;
+    std::istringstream stream(text);
+    if (!(stream >> hour >> colon >> minute) || colon != ':' || !stream.eof() || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59)
+        in.fail(field, "must be a time of day \"HH:MM\"");
+    return hour * 60 + minute;
+}
+
+EventKind parseEventKind(const Reader& in, const json& value, const std::string& field)
+{
+    static const std::pair<const char*, EventKind> kKinds[] = {
+        {"kill-members", EventKind::KillMembers}, {"kill-player", EventKind::KillPlayer},
+        {"respawn-player", EventKind::RespawnPlayer}, {"hold-on", EventKind::HoldOn},
+        {"hold-off", EventKind::HoldOff}, {"sleep", EventKind::Sleep},
+    };
+    const std::string name = in.string(value, field);
+    for (const auto& [text, kind] : kKinds) {
+        if (name == text)
+            return kind;
+    }
+    in.fail(field, "unknown event \"" + name +
+                       "\" (kill-members, kill-player, respawn-player, hold-on, hold-off, sleep)");
+}
+
+}  // namespace
+
+const std::vector<int>& knownVariantHours()
+{
+    static const std::vector<int> kHours = {6, 8, 12, 24, 48, 72};
+    return kHours;
+}
+
+Scenario parseScenario(const std::string& text, const std::string& source)
+{
+    const Reader in(source);
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& error) {
+        // The library's message carries the line and column.
+        std::string what = error.what();
+        const std::size_t tag = what.find("] ");
+        throw ScenarioError(source + ": not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+    }
+    in.object(root, "(top level)");
+    in.onlyKeys(root, "", {"name", "description", "variant", "seed", "clock", "speed", "fight", "route", "events", "end"});
+
+    Scenario scenario;
+    scenario.source = source;
+    if (root.contains("name"))
+        scenario.name = in.string(root["name"], "name");
+    if (root.contains("description"))
+        scenario.description = in.string(root["description"], "description");
+
+    if (!root.contains("variant"))
+        in.fail("variant", "missing (one of 6h, 8h, 12h, 24h, 48h, 72h)");
+    {
+        const std::string variant = in.string(root["variant"], "variant");
+        int hours = 0;
+        for (const int known : knownVariantHours()) {
+            if (variant == std::to_string(known) + "h")
+                hours = known;
+        }
+        if (hours == 0)
+            in.fail("variant", "unknown variant \"" + variant + "\" (6h, 8h, 12h, 24h, 48h, 72h)");
+        scenario.variantHours = hours;
+    }
+
+    if (root.contains("seed")) {
+        if (!root["seed"].is_number_unsigned())
+            in.fail("seed", "must be a non-negative integer");
+        scenario.seed = root["seed"].get<std::uint64_t>();
+    }
+
+    if (root.contains("clock")) {
+        const json& clock = in.object(root["clock"], "clock");
+        in.onlyKeys(clock, "clock", {"start", "msPerMinute"});
+        if (clock.contains("start"))
+            scenario.startMinuteOfDay = parseClock(in, clock["start"], "clock.start");
+        if (clock.contains("msPerMinute")) {
+            const double ms = in.positive(clock["msPerMinute"], "clock.msPerMinute");
+            if (ms != std::floor(ms) || ms > 3600000)
+                in.fail("clock.msPerMinute", "must be a whole number of milliseconds, at most 3600000");
+            scenario.msPerGameMinute = static_cast<int>(ms);
+        }
+    }
+
+    double defaultSpeed = kRideSpeed;
+    if (root.contains("speed"))
+        defaultSpeed = in.speed(root["speed"], "speed");
+
+    if (root.contains("fight")) {
+        const json& fight = root["fight"];
+        if (fight.is_boolean() && !fight.get<bool>()) {
+            scenario.fightSeconds = 0;
+        } else {
+            in.object(fight, "fight");
+            in.onlyKeys(fight, "fight", {"range", "secondsPerKill"});
+            if (fight.contains("range"))
+                scenario.fightRange = in.positive(fight["range"], "fight.range");
+            if (fight.contains("secondsPerKill"))
+                scenario.fightSeconds = in.positive(fight["secondsPerKill"], "fight.secondsPerKill");
+        }
+    }
+
+    if (!root.contains("route"))
+        in.fail("route", "missing (a list of waypoints, the first one the start)");
+    const json& route = root["route"];
+    if (!route.is_array() || route.empty())
+        in.fail("route", "must be a non-empty list of waypoints");
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const std::string field = "route[" + std::to_string(i) + "]";
+        const json& value = in.object(route[i], field);
+        in.onlyKeys(value, field, {"pos", "site", "offset", "speed", "pause"});
+        Waypoint waypoint;
+        waypoint.position = in.place(value, field, &waypoint.label);
+        waypoint.speed = value.contains("speed") ? in.speed(value["speed"], field + ".speed") : defaultSpeed;
+        if (value.contains("pause"))
+            waypoint.pauseSeconds = in.nonNegative(value["pause"], field + ".pause");
+        scenario.route.push_back(waypoint);
+    }
+
+    if (root.contains("events")) {
+        const json& events = root["events"];
+        if (!events.is_array())
+            in.fail("events", "must be a list");
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const std::string field = "events[" + std::to_string(i) + "]";
+            const json& value = in.object(events[i], field);
+            in.onlyKeys(value, field, {"at", "event", "count", "hours", "pos", "site", "offset"});
+            ScenarioEvent event;
+            if (!value.contains("at"))
+                in.fail(field + ".at", "missing (seconds of game time)");
+            event.atSeconds = in.nonNegative(value["at"], field + ".at");
+            if (!value.contains("event"))
+                in.fail(field + ".event", "missing");
+            event.kind = parseEventKind(in, value["event"], field + ".event");
+            const bool takesCount = event.kind == EventKind::KillMembers;
+            const bool takesHours = event.kind == EventKind::Sleep;
+            const bool takesPlace = event.kind == EventKind::RespawnPlayer;
+            if (value.contains("count") && !takesCount)
+                in.fail(field + ".count", "only goes with kill-members");
+            if (value.contains("hours") && !takesHours)
+                in.fail(field + ".hours", "only goes with sleep");
+            if ((value.contains("pos") || value.contains("site")) && !takesPlace)
+                in.fail(field + (value.contains("pos") ? ".pos" : ".site"), "only goes with respawn-player");
+            if (takesCount && value.contains("count")) {
+                const json& count = value["count"];
+                if (!count.is_number_integer() || count.get<long long>() < 1 || count.get<long long>() > 1000)
+                    in.fail(field + ".count", "must be a whole number from 1 to 1000");
+                event.count = static_cast<int>(count.get<long long>());
+            }
+            if (takesHours) {
+                if (!value.contains("hours"))
+                    in.fail(field + ".hours", "missing");
+                event.hours = in.positive(value["hours"], field + ".hours");
+                if (event.hours > 24 * 30)
+                    in.fail(field + ".hours", "must be at most 720");
+            }
+            if (takesPlace && (value.contains("pos") || value.contains("site"))) {
+                std::string label;
+                event.position = in.place(value, field, &label);
+            }
+            scenario.events.push_back(event);
+        }
+        std::stable_sort(scenario.events.begin(), scenario.events.end(),
+                         [](const ScenarioEvent& a, const ScenarioEvent& b) { return a.atSeconds < b.atSeconds; });
+    }
+
+    if (root.contains("end")) {
+        scenario.endSeconds = in.positive(root["end"], "end");
+        if (*scenario.endSeconds > 30.0 * 24 * 3600)
+            in.fail("end", "must be at most 30 days of game time");
+    }
+    return scenario;
+}
+
+Scenario loadScenarioFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw ScenarioError(path + ": cannot be read");
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+        throw ScenarioError(path + ": cannot be read");
+    return parseScenario(text.str(), path);
+}

@@ -1,0 +1,64 @@
+// A scenario for the simulated host: which plug-in variant runs, the seed, the clock, the
+// player's route and the timed events that happen to the world. Read from JSON and checked
+// whole before anything runs; the first fault found is reported as "<source>: <field>: <why>".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/types.h"
+
+// A scenario that cannot be run; what() is one line naming the source and the field.
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Units per second of game time.
+constexpr double kWalkSpeed = 1.5;
+constexpr double kRideSpeed = 7.0;
+
+struct Waypoint {
+    Vec3 position{};
+    std::string label;         // "Duster 3 +(30, 0, 0)" or "(x, y, z)", for the timeline
+    double speed = kRideSpeed; // on the leg that ends here
+    double pauseSeconds = 0;   // standing here before going on
+};
+
+enum class EventKind { KillMembers, KillPlayer, RespawnPlayer, HoldOn, HoldOff, Sleep };
+
+struct ScenarioEvent {
+    double atSeconds = 0;                // game time from the start
+    EventKind kind = EventKind::HoldOn;
+    int count = -1;                      // kill-members: how many; -1 for all
+    double hours = 0;                    // sleep
+    std::optional<Vec3> position;        // respawn-player: where; else where the player fell
+};
+
+struct Scenario {
+    std::string source;       // file name, or "built-in default"
+    std::string name;
+    std::string description;
+    int variantHours = 8;
+    std::uint64_t seed = 1;
+    int startMinuteOfDay = 10 * 60;
+    int msPerGameMinute = 2000;
+    double fightRange = 30;   // members within this of the living player fall one by one
+    double fightSeconds = 4;  // one member falls per this many seconds in range; 0: no fighting
+    std::vector<Waypoint> route;
+    std::vector<ScenarioEvent> events;  // sorted by time
+    std::optional<double> endSeconds;
+};
+
+// The variants the build makes, in hours.
+const std::vector<int>& knownVariantHours();
+
+// Parses and checks a scenario; throws ScenarioError.
+Scenario parseScenario(const std::string& text, const std::string& source);
+// Reads the file, then parses it; an unreadable file is a ScenarioError too.
+Scenario loadScenarioFile(const std::string& path);
+
+// The scenario built into the program, played when none is given.
+extern const char* const kDefaultScenarioJson;

@@ -1,0 +1,63 @@
+// Site group names and the nearest-site lookup.
+#include "site_names.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "data/sites.h"
+
+namespace {
+
+constexpr std::array<const char*, kSiteGroupCount> kGroupNames = {
+    "Duster", "Exconfed", "Swamp", "Inbred", "Mountainman", "Bandito"};
+
+}  // namespace
+
+const char* siteGroupName(SiteGroup group) { return kGroupNames[static_cast<std::size_t>(group)]; }
+
+std::optional<SiteGroup> siteGroupByName(const std::string& name)
+{
+    for (std::size_t i = 0; i < kGroupNames.size(); ++i) {
+        if (name == kGroupNames[i])
+            return static_cast<SiteGroup>(i);
+    }
+    return std::nullopt;
+}
+
+std::string siteGroupNameList()
+{
+    std::string list;
+    for (const char* name : kGroupNames)
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
+SiteRef nearestSite(const Vec3& point)
+{
+    SiteRef best{SiteGroup::Duster, 0, {}, INFINITY};
+    for (const SiteGroupRow& row : kSiteGroups) {
+        for (std::size_t i = 0; i < row.sites.size(); ++i) {
+            const Vec3& s = row.sites[i];
+            const double dx = double(s.x) - point.x, dy = double(s.y) - point.y, dz = double(s.z) - point.z;
+            const auto d = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+            if (d < best.distance)
+                best = {row.group, i, s, d};
+        }
+    }
+    return best;
+}
+
+std::string formatCoordinate(double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    while (!result.empty() && result.back() == '0')
+        result.pop_back();
+    if (!result.empty() && result.back() == '.')
+        result.pop_back();
+    if (result == "-0")
+        result = "0";
+    return result;
+}

@@ -1,0 +1,49 @@
+// Event log formatting.
+#include "timeline.h"
+
+#include <cmath>
+#include <fstream>
+
+std::string formatGameTime(double seconds)
+{
+    const auto tenths = static_cast<long long>(std::floor(seconds * 10 + 0.5));
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld", tenths / 36000, tenths / 600 % 60, tenths / 10 % 60,
+                  tenths % 10);
+    return text;
+}
+
+void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line)
+{
+    nlohmann::json event = {
+        {"t", std::round(stamp.seconds * 1000) / 1000},
+        {"day", stamp.day},
+        {"clock", (stamp.hour < 10 ? "0" : "") + std::to_string(stamp.hour) + (stamp.minute < 10 ? ":0" : ":") +
+                      std::to_string(stamp.minute)},
+        {"event", kind},
+    };
+    for (auto& [key, value] : fields.items())
+        event[key] = value;
+    if (text_ != nullptr) {
+        std::fprintf(text_, "day %d %s  %10s  %s\n", stamp.day, event["clock"].get<std::string>().c_str(),
+                     formatGameTime(stamp.seconds).c_str(), line.c_str());
+    }
+    events_.push_back(std::move(event));
+}
+
+void Timeline::note(const std::string& line) const
+{
+    if (text_ != nullptr)
+        std::fprintf(text_, "%s\n", line.c_str());
+}
+
+bool Timeline::writeJsonLines(const std::string& path) const
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    for (const nlohmann::json& event : events_)
+        file << event.dump() << '\n';
+    file.close();
+    return !file.fail();
+}

@@ -1,0 +1,39 @@
+// The simulation's event log: one readable line per event on a text stream, and the same
+// events as JSON objects for --json.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// When an event happened: game time since the start, and the in-game clock.
+struct Stamp {
+    double seconds = 0;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+};
+
+class Timeline {
+public:
+    // `text` receives one line per event; nullptr keeps it quiet.
+    explicit Timeline(std::FILE* text) : text_(text) {}
+
+    // Logs an event of `kind`; `fields` add to the JSON object, `line` is the readable form.
+    void emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line);
+    // A line of text with no event behind it (headings, the summary).
+    void note(const std::string& line) const;
+
+    const std::vector<nlohmann::json>& events() const { return events_; }
+    // Writes every event as one JSON object per line; false if the file cannot be written.
+    bool writeJsonLines(const std::string& path) const;
+
+private:
+    std::FILE* text_;
+    std::vector<nlohmann::json> events_;
+};
+
+// "1:02:03.4" for 3723.4 seconds.
+std::string formatGameTime(double seconds);

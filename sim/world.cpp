@@ -1,0 +1,217 @@
+// The world's frame step: events, clock, route, fight.
+#include "world.h"
+
+#include <cmath>
+
+#include "site_names.h"
+
+namespace {
+
+constexpr long long kMinutesPerDay = 24 * 60;
+
+double distance(const Vec3& a, const Vec3& b)
+{
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+std::string place(const Vec3& p)
+{
+    return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
+}
+
+nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }
+
+}  // namespace
+
+World::World(const Scenario& scenario, Timeline& timeline)
+    : scenario_(scenario), timeline_(timeline), random_(scenario.seed), player_(scenario.route.front().position),
+      pauseLeft_(scenario.route.front().pauseSeconds)
+{
+    if (scenario.endSeconds)
+        endFrame_ = static_cast<long long>(std::ceil(*scenario.endSeconds * kFramesPerSecond));
+}
+
+Stamp World::stamp() const
+{
+    const long long clockMs = clockFrames_ * 1000 / kFramesPerSecond;
+    const long long minutes = scenario_.startMinuteOfDay + sleptMinutes_ + clockMs / scenario_.msPerGameMinute;
+    Stamp stamp;
+    stamp.seconds = seconds();
+    stamp.day = static_cast<int>(minutes / kMinutesPerDay) + 1;
+    stamp.hour = static_cast<int>(minutes % kMinutesPerDay / 60);
+    stamp.minute = static_cast<int>(minutes % 60);
+    return stamp;
+}
+
+void World::step()
+{
+    ++frame_;
+    while (nextEvent_ < scenario_.events.size() &&
+           scenario_.events[nextEvent_].atSeconds * kFramesPerSecond <= static_cast<double>(frame_))
+        fire(scenario_.events[nextEvent_++]);
+    if (!onHold_) {
+        const double dt = 1.0 / kFramesPerSecond;
+        ++clockFrames_;
+        if (!playerDead_)
+            movePlayer(dt);
+        fight(dt);
+    }
+    // Without a set end, run on a while once nothing more is planned: every event fired and the
+    // route done (or the player lying dead with nothing left to raise him).
+    if (endFrame_ == 0 && nextEvent_ == scenario_.events.size() &&
+        ((nextWaypoint_ >= scenario_.route.size() && pauseLeft_ <= 0) || playerDead_))
+        endFrame_ = frame_ + static_cast<long long>(kTailSeconds) * kFramesPerSecond;
+}
+
+bool World::finished() const { return endFrame_ != 0 && frame_ >= endFrame_; }
+
+void World::fire(const ScenarioEvent& event)
+{
+    switch (event.kind) {
+    case EventKind::KillMembers: {
+        int left = event.count;
+        for (SimPed& ped : peds_) {
+            if (left == 0)
+                break;
+            if (ped.dead || ped.deleted)
+                continue;
+            kill(ped, "scenario");
+            --left;
+        }
+        break;
+    }
+    case EventKind::KillPlayer:
+        if (!playerDead_) {
+            playerDead_ = true;
+            timeline_.emit(stamp(), "player-dead", {{"pos", point(player_)}}, "player dies at " + place(player_));
+        }
+        break;
+    case EventKind::RespawnPlayer:
+        if (event.position)
+            player_ = *event.position;
+        if (playerDead_) {
+            playerDead_ = false;
+            timeline_.emit(stamp(), "player-respawned", {{"pos", point(player_)}},
+                           "player respawns at " + place(player_));
+        }
+        break;
+    case EventKind::HoldOn:
+        if (!onHold_) {
+            onHold_ = true;
+            timeline_.emit(stamp(), "hold-on", {}, "game on hold (pause menu)");
+        }
+        break;
+    case EventKind::HoldOff:
+        if (onHold_) {
+            onHold_ = false;
+            timeline_.emit(stamp(), "hold-off", {}, "game resumes");
+        }
+        break;
+    case EventKind::Sleep: {
+        const Stamp before = stamp();
+        const auto minutes = static_cast<long long>(std::llround(event.hours * 60));
+        sleptMinutes_ += minutes;
+        const Stamp after = stamp();
+        char line[96];
+        std::snprintf(line, sizeof line, "player sleeps %s h: clock %02d:%02d -> day %d %02d:%02d",
+                      formatCoordinate(event.hours).c_str(), before.hour, before.minute, after.day, after.hour,
+                      after.minute);
+        timeline_.emit(after, "sleep", {{"minutes", minutes}}, line);
+        break;
+    }
+    }
+}
+
+void World::movePlayer(double dt)
+{
+    if (pauseLeft_ > 0) {
+        pauseLeft_ -= dt;
+        return;
+    }
+    if (nextWaypoint_ >= scenario_.route.size())
+        return;
+    const Waypoint& target = scenario_.route[nextWaypoint_];
+    const double left = distance(player_, target.position);
+    const double stride = target.speed * dt;
+    if (left <= stride) {
+        player_ = target.position;
+        pauseLeft_ = target.pauseSeconds;
+        timeline_.emit(stamp(), "waypoint", {{"index", nextWaypoint_}, {"pos", point(player_)}},
+                       "player reaches waypoint " + std::to_string(nextWaypoint_) + ": " + target.label);
+        ++nextWaypoint_;
+        return;
+    }
+    const double f = stride / left;
+    player_.x = static_cast<float>(player_.x + (double(target.position.x) - player_.x) * f);
+    player_.y = static_cast<float>(player_.y + (double(target.position.y) - player_.y) * f);
+    player_.z = static_cast<float>(player_.z + (double(target.position.z) - player_.z) * f);
+}
+
+// While a fighting member is within range of the living player, the nearest one falls every
+// fightSeconds; out of range the exchange starts over.
+void World::fight(double dt)
+{
+    if (scenario_.fightSeconds <= 0 || playerDead_)
+        return;
+    SimPed* nearest = nullptr;
+    double nearestDistance = scenario_.fightRange;
+    for (SimPed& ped : peds_) {
+        if (ped.dead || ped.deleted || !ped.fighting)
+            continue;
+        const double d = distance(player_, ped.position);
+        if (d <= nearestDistance) {
+            nearest = &ped;
+            nearestDistance = d;
+        }
+    }
+    if (nearest == nullptr) {
+        fightTimer_ = 0;
+        return;
+    }
+    fightTimer_ += dt;
+    if (fightTimer_ + 1e-9 >= scenario_.fightSeconds) {
+        fightTimer_ = 0;
+        kill(*nearest, "fight");
+    }
+}
+
+void World::kill(SimPed& ped, const char* cause)
+{
+    ped.dead = true;
+    int standing = 0;
+    for (const SimPed& other : peds_)
+        standing += (!other.dead && !other.deleted) ? 1 : 0;
+    timeline_.emit(stamp(), "member-dead", {{"ped", ped.handle}, {"cause", cause}, {"standing", standing}},
+                   "member " + std::to_string(ped.handle) + " falls (" + cause + "), " + std::to_string(standing) +
+                       " standing");
+}
+
+SimPed& World::createPed(std::uint32_t model, Vec3 position)
+{
+    SimPed ped;
+    ped.handle = nextHandle_++;
+    ped.model = model;
+    ped.position = position;
+    peds_.push_back(ped);
+    return peds_.back();
+}
+
+SimPed* World::findPed(std::uint32_t handle)
+{
+    for (SimPed& ped : peds_) {
+        if (ped.handle == handle)
+            return &ped;
+    }
+    return nullptr;
+}
+
+std::int32_t World::randomInRange(std::int32_t low, std::int32_t high)
+{
+    if (high <= low)
+        return low;
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low + 1);
+    return static_cast<std::int32_t>(low + static_cast<std::int64_t>(random_() % span));
+}
+
+int World::modelLoadPolls() { return static_cast<int>(random_() % 3); }

@@ -1,0 +1,85 @@
+// The simulated world: the player on a route, the in-game clock, the peds the plug-in creates,
+// and the scenario's timed events. It moves one frame (1/30 s of game time) per step and knows
+// nothing of natives; the host answers those from it.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "scenario.h"
+#include "timeline.h"
+
+struct SimPed {
+    std::uint32_t handle = 0;
+    std::uint32_t model = 0;
+    Vec3 position{};
+    bool dead = false;
+    bool deleted = false;
+    bool fighting = false;       // told to fight the player
+    std::uint32_t relationshipGroup = 0;
+    std::uint32_t blipStyle = 0;
+    std::uint32_t weapon = 0;
+    std::uint32_t ammoType = 0;
+    std::int32_t ammoCount = 0;
+    int ambush = -1;             // which inferred ambush it belongs to
+};
+
+class World {
+public:
+    static constexpr int kFramesPerSecond = 30;
+    static constexpr std::uint32_t kPlayerPed = 42;
+    static constexpr std::uint32_t kPlayerId = 0;
+    static constexpr int kTailSeconds = 60;  // run on this long after the last event and waypoint
+
+    World(const Scenario& scenario, Timeline& timeline);
+
+    long long frame() const { return frame_; }
+    double seconds() const { return static_cast<double>(frame_) / kFramesPerSecond; }
+    Stamp stamp() const;
+    int clockHour() const { return stamp().hour; }
+    int clockMinute() const { return stamp().minute; }
+
+    // Advances one frame: due events, then (unless on hold) the clock, the player and the fight.
+    void step();
+    // The scenario has run its course.
+    bool finished() const;
+    // Frames the scenario runs for, when its end is known in advance; 0 otherwise.
+    long long plannedFrames() const { return endFrame_; }
+
+    Vec3 player() const { return player_; }
+    bool playerDead() const { return playerDead_; }
+    bool onHold() const { return onHold_; }
+
+    SimPed& createPed(std::uint32_t model, Vec3 position);
+    SimPed* findPed(std::uint32_t handle);
+    const std::vector<SimPed>& peds() const { return peds_; }
+
+    // Inclusive bounds; low when high < low.
+    std::int32_t randomInRange(std::int32_t low, std::int32_t high);
+    // How many isModelLoaded polls answer "not yet" after a request: 0 to 2 frames of streaming.
+    int modelLoadPolls();
+
+private:
+    void fire(const ScenarioEvent& event);
+    void movePlayer(double dt);
+    void fight(double dt);
+    void kill(SimPed& ped, const char* cause);
+
+    const Scenario& scenario_;
+    Timeline& timeline_;
+    std::mt19937_64 random_;
+    long long frame_ = 0;
+    long long clockFrames_ = 0;  // frames not on hold: the clock runs with them
+    long long sleptMinutes_ = 0;
+    Vec3 player_{};
+    bool playerDead_ = false;
+    bool onHold_ = false;
+    std::size_t nextWaypoint_ = 1;
+    double pauseLeft_ = 0;
+    std::size_t nextEvent_ = 0;
+    double fightTimer_ = 0;
+    long long endFrame_ = 0;
+    std::uint32_t nextHandle_ = 0x100;
+    std::vector<SimPed> peds_;
+};
