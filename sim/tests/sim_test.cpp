@@ -1,0 +1,322 @@
+// Plays scenarios through campspawn-sim and checks the events it logs with --json.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct SimRun {
+    int status = -1;
+    std::string errors;       // stderr
+    std::vector<json> events;  // the --json log, if one was written
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("campspawn-sim-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file(const std::string& name) const { return dir_ / name; }
+
+    fs::path writeScenario(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(file(name), std::ios::binary) << text;
+        return file(name);
+    }
+
+    // Runs the sim with `args`; stdout is discarded, stderr and the --json log are kept.
+    SimRun runSim(const std::vector<std::string>& args) const
+    {
+        const fs::path errPath = file("stderr.txt");
+        std::vector<std::string> argv = {CAMPSPAWN_SIM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& arg : argv)
+            cargv.push_back(arg.data());
+        cargv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        SimRun result;
+        if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.errors = readFile(errPath);
+        for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+            if (args[i] == "--json" && fs::exists(args[i + 1])) {
+                std::istringstream lines(readFile(args[i + 1]));
+                for (std::string line; std::getline(lines, line);)
+                    result.events.push_back(json::parse(line));
+            }
+        }
+        return result;
+    }
+
+    // Plays a scenario (or the built-in default for "") and returns its events.
+    SimRun play(const std::string& scenario) const
+    {
+        std::vector<std::string> args;
+        if (!scenario.empty())
+            args.push_back(scenario);
+        args.insert(args.end(), {"--json", file("events.jsonl").string()});
+        return runSim(args);
+    }
+
+    fs::path dir_;
+};
+
+std::vector<json> ofKind(const std::vector<json>& events, const std::string& kind)
+{
+    std::vector<json> found;
+    for (const json& event : events) {
+        if (event["event"] == kind)
+            found.push_back(event);
+    }
+    return found;
+}
+
+// Every ped created once, then deleted once or reported left in the world; no protocol faults.
+void expectPedsAccountedFor(const std::vector<json>& events)
+{
+    std::map<std::uint32_t, int> created, deleted, left;
+    for (const json& e : ofKind(events, "created"))
+        ++created[e["ped"].get<std::uint32_t>()];
+    for (const json& e : ofKind(events, "deleted"))
+        ++deleted[e["ped"].get<std::uint32_t>()];
+    for (const json& e : ofKind(events, "left"))
+        ++left[e["ped"].get<std::uint32_t>()];
+    for (const auto& [ped, count] : created) {
+        EXPECT_EQ(count, 1) << "ped " << ped;
+        EXPECT_EQ(deleted[ped] + left[ped], 1) << "ped " << ped << " deleted " << deleted[ped] << ", left " << left[ped];
+    }
+    for (const auto& [ped, count] : deleted)
+        EXPECT_TRUE(created.contains(ped)) << "deleted ped " << ped << " was never created";
+    EXPECT_TRUE(ofKind(events, "fault").empty()) << ofKind(events, "fault").front().dump();
+    const std::vector<json> summary = ofKind(events, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0]["faults"], 0);
+    EXPECT_EQ(summary[0]["pedsCreated"].get<std::size_t>(), created.size());
+}
+
+TEST_F(SimTest, DefaultScenarioAmbushesTheSameCampTwiceWithOneVictoryAndOneDeparture)
+{
+    const SimRun run = play("");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<json>& events = run.events;
+
+    const std::vector<json> ambushes = ofKind(events, "ambush");
+    ASSERT_EQ(ambushes.size(), 2u);
+    EXPECT_EQ(ambushes[0]["group"], "Duster");
+    EXPECT_EQ(ambushes[1]["group"], ambushes[0]["group"]);
+    EXPECT_EQ(ambushes[1]["row"], ambushes[0]["row"]);
+    EXPECT_EQ(ofKind(events, "created").size(), 10u);
+    EXPECT_EQ(ofKind(events, "victory").size(), 1u);
+    EXPECT_EQ(ofKind(events, "departure").size(), 1u);
+    EXPECT_EQ(ofKind(events, "cooldown-reset").size(), 1u);
+
+    // The first ambush's five bodies are cleared; the second ambush is still standing at the end.
+    std::set<std::uint32_t> firstAmbush;
+    for (const json& e : ofKind(events, "created")) {
+        if (e["ambush"] == 0)
+            firstAmbush.insert(e["ped"].get<std::uint32_t>());
+    }
+    for (const json& e : ofKind(events, "deleted")) {
+        EXPECT_TRUE(firstAmbush.contains(e["ped"].get<std::uint32_t>()));
+        EXPECT_EQ(e["reason"], "body-cleared");
+    }
+    EXPECT_EQ(ofKind(events, "deleted").size(), 5u);
+    for (const json& e : ofKind(events, "left"))
+        EXPECT_TRUE(e["alive"].get<bool>()) << e.dump();
+    expectPedsAccountedFor(events);
+
+    // Order: spawn, victory, departure, reset, second spawn.
+    std::vector<std::string> milestones;
+    for (const json& e : events) {
+        const std::string kind = e["event"];
+        if (kind == "ambush" || kind == "victory" || kind == "departure" || kind == "cooldown-reset")
+            milestones.push_back(kind);
+    }
+    EXPECT_EQ(milestones, (std::vector<std::string>{"ambush", "victory", "departure", "cooldown-reset", "ambush"}));
+}
+
+TEST_F(SimTest, SameScenarioAndSeedGiveTheSameEvents)
+{
+    const SimRun first = play(CAMPSPAWN_SCENARIO_DIR "/long-walk.json");
+    const SimRun second = play(CAMPSPAWN_SCENARIO_DIR "/long-walk.json");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(first.events, second.events);
+}
+
+TEST_F(SimTest, DeathRemovesEveryMemberAndNothingSpawnsWhileThePlayerIsDead)
+{
+    const SimRun run = play(CAMPSPAWN_SCENARIO_DIR "/death.json");
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    std::set<std::uint32_t> alive;  // created and not yet deleted
+    bool dead = false;
+    int deaths = 0;
+    for (const json& e : run.events) {
+        const std::string kind = e["event"];
+        if (kind == "player-dead") {
+            dead = true;
+            ++deaths;
+        } else if (kind == "player-respawned") {
+            EXPECT_TRUE(alive.empty()) << "members survived the player's death";
+            dead = false;
+        } else if (kind == "created") {
+            EXPECT_FALSE(dead) << "spawned while the player is dead: " << e.dump();
+            alive.insert(e["ped"].get<std::uint32_t>());
+        } else if (kind == "ambush") {
+            EXPECT_FALSE(dead) << e.dump();
+        } else if (kind == "deleted") {
+            EXPECT_EQ(e["reason"], dead ? "player-dead" : e["reason"]);
+            alive.erase(e["ped"].get<std::uint32_t>());
+        }
+    }
+    EXPECT_EQ(deaths, 1);
+    // The camp is live again once the player is back: the cooldown ran out while he lay dead.
+    EXPECT_EQ(ofKind(run.events, "ambush").size(), 2u);
+    EXPECT_EQ(ofKind(run.events, "deleted").size(), 5u);
+    expectPedsAccountedFor(run.events);
+}
+
+TEST_F(SimTest, NothingHappensWhileTheGameIsOnHold)
+{
+    const SimRun run = play(CAMPSPAWN_SCENARIO_DIR "/hold.json");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    bool held = false, sawHold = false;
+    std::string clockAtHold;
+    for (const json& e : run.events) {
+        const std::string kind = e["event"];
+        if (kind == "hold-on") {
+            held = sawHold = true;
+            clockAtHold = e["clock"];
+        } else if (kind == "hold-off") {
+            EXPECT_EQ(e["clock"], clockAtHold) << "the clock ran on hold";
+            held = false;
+        } else if (kind != "speech") {
+            // Only a sequence begun before the hold goes on: the tick tests the hold as it starts.
+            EXPECT_FALSE(held) << "during hold: " << e.dump();
+        }
+    }
+    EXPECT_TRUE(sawHold);
+    EXPECT_EQ(ofKind(run.events, "victory").size(), 1u);
+    expectPedsAccountedFor(run.events);
+}
+
+TEST_F(SimTest, EveryShippedScenarioRunsCleanAndAccountsForEveryPed)
+{
+    int played = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(CAMPSPAWN_SCENARIO_DIR)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const SimRun run = play(entry.path().string());
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(run.errors.empty()) << run.errors;
+        EXPECT_FALSE(ofKind(run.events, "ambush").empty());
+        expectPedsAccountedFor(run.events);
+        ++played;
+    }
+    EXPECT_GE(played, 4);
+}
+
+TEST_F(SimTest, MapShowsEverySiteAndTheAmbushes)
+{
+    const fs::path map = file("map.svg");
+    const SimRun run = runSim({"--map", map.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string svg = readFile(map);
+    std::size_t titles = 0;
+    for (std::size_t at = svg.find("</title></circle><circle"); at != std::string::npos;
+         at = svg.find("</title></circle><circle", at + 1))
+        ++titles;
+    EXPECT_EQ(titles, 87u);
+    EXPECT_NE(svg.find("ambush 2"), std::string::npos);
+    EXPECT_NE(svg.find("<polyline"), std::string::npos);
+}
+
+// Bad input: one line naming the file and the field or flag, status 2, and no output written.
+TEST_F(SimTest, BadInputIsOneClearLineStatusTwoAndNoOutput)
+{
+    struct Case {
+        const char* name;
+        const char* scenario;  // written to bad.json; nullptr: no file
+        std::vector<std::string> extraArgs;
+        std::vector<std::string> expected;  // fragments of the message
+    };
+    const std::string valid = R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}]})";
+    const std::vector<Case> cases = {
+        {"not JSON", "{\"variant\": \"8h\",", {}, {"bad.json", "not valid JSON"}},
+        {"unknown variant", R"({"variant": "9h", "route": [{"pos": [0, 0, 0]}]})", {}, {"bad.json", "variant", "9h"}},
+        {"missing route", R"({"variant": "8h"})", {}, {"bad.json", "route", "missing"}},
+        {"site row out of range", R"({"variant": "8h", "route": [{"site": {"group": "Swamp", "row": 2}}]})", {},
+         {"bad.json", "route[0].site.row"}},
+        {"unknown group", R"({"variant": "8h", "route": [{"site": {"group": "Pirate", "row": 0}}]})", {},
+         {"bad.json", "route[0].site.group", "Pirate"}},
+        {"typo in a field", R"({"variant": "8h", "route": [{"pos": [0, 0, 0], "paus": 3}]})", {},
+         {"bad.json", "route[0].paus", "unknown field"}},
+        {"bad event", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "events": [{"at": 5, "event": "sleep"}]})",
+         {}, {"bad.json", "events[0].hours", "missing"}},
+        {"negative speed", R"({"variant": "8h", "speed": -2, "route": [{"pos": [0, 0, 0]}]})", {}, {"bad.json", "speed"}},
+        {"unreadable file", nullptr, {}, {"bad.json", "cannot be read"}},
+        {"unknown flag", valid.c_str(), {"--frob"}, {"--frob", "unknown flag"}},
+        {"flag without value", valid.c_str(), {"--map"}, {"--map", "needs a file name"}},
+        {"output in a missing directory", valid.c_str(), {"--map", "/nonexistent-dir/map.svg"}, {"--map", "/nonexistent-dir"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file("bad.json"));
+        if (c.scenario != nullptr)
+            writeScenario("bad.json", c.scenario);
+        std::vector<std::string> args = {file("bad.json").string(), "--json", file("events.jsonl").string()};
+        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        const SimRun run = runSim(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        for (const std::string& fragment : c.expected)
+            EXPECT_NE(run.errors.find(fragment), std::string::npos) << "missing \"" << fragment << "\" in " << run.errors;
+        EXPECT_FALSE(fs::exists(file("events.jsonl")));
+    }
+}
+
+}  // namespace
