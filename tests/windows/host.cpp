@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ambush_script.h"
+#include "data/sites.h"
 #include "fake_game.h"
-#include "scripted_ambush_stub.h"
 #include "standin_hook.h"
 
 namespace {
@@ -250,18 +251,20 @@ int main(int argc, char** argv)
         check(g_hook.registers == 1 && g_hook.unregisters == 0, "thread notifications registered or unregistered");
         for (const std::string& mismatch : playScriptedAmbush(g_hook.game, tick))
             fail("scripted ambush: " + mismatch);
+        // The scripted ambush reports its own protocol faults; these come from the unload.
+        const std::size_t faultsBefore = g_hook.game.faults.size();
         unloadAndCheck(plugin, "unload after the ambush");
+        for (std::size_t i = faultsBefore; i < g_hook.game.faults.size(); ++i)
+            fail("unload after the ambush: protocol fault: " + g_hook.game.faults[i]);
     }
-    for (const std::string& fault : g_hook.game.faults)
-        fail("protocol fault: " + fault);
 
     // Loaded afresh, an ambush spawns; unloading leaves its members in the world.
     resetHook();
     if (const HMODULE plugin = loadPlugin(path)) {
         checkAttach(plugin);
-        g_hook.game.playerX = -857.478f;  // Duster site 3
-        g_hook.game.playerY = 1402.56f;
-        g_hook.game.playerZ = 230.655f;
+        g_hook.game.playerX = kDusterSites[3].x;
+        g_hook.game.playerY = kDusterSites[3].y;
+        g_hook.game.playerZ = kDusterSites[3].z;
         tick();
         check(g_hook.game.peds.size() == 5,
               "reloaded: " + std::to_string(g_hook.game.peds.size()) + " members spawned, expected 5");
