@@ -1,5 +1,5 @@
 # Makes the Windows release archive: a folder with the plug-ins, INSTALL.txt and SHA256SUMS.txt,
-# zipped with fixed timestamps so the same files give the same archive.
+# zipped so that the same files give the same archive.
 # Run with cmake -P and: ZIP (archive path), STAGE (scratch dir), INSTALL_TXT, PLUGINS (;-list).
 get_filename_component(folder "${ZIP}" NAME)
 string(REGEX REPLACE "\\.zip$" "" folder "${folder}")
@@ -25,8 +25,14 @@ set(members "")
 foreach(name IN LISTS names ITEMS SHA256SUMS.txt)
   list(APPEND members "${folder}/${name}")
 endforeach()
+# zip -X leaves out the extra fields that would carry access and change times; the one time
+# kept is set here.
 file(REMOVE "${ZIP}")
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip "--mtime=2000-01-01 00:00:00 UTC" ${members}
+  COMMAND touch -d "2000-01-01 00:00:00 UTC" ${members}
+  COMMAND_ERROR_IS_FATAL ANY
+  WORKING_DIRECTORY "${STAGE}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC zip -X -D -q "${ZIP}" ${members}
   WORKING_DIRECTORY "${STAGE}"
   COMMAND_ERROR_IS_FATAL ANY)

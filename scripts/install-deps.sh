@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev                        # benchmarks
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the Windows build
   clang llvm                              # the hook's decorated names, derived for the Windows check
+  zip                                     # the Windows release archive
 )
 # Wine runs the Windows tests. Installed with its recommended packages, the set checked to work.
 wine_packages=(wine wine64)
