@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The main job: builds every plug-in variant into dist/, then plays the default scenario on the
-# 8 h variant in the simulated game host and draws its map to dist/campspawn-map.svg.
+# The main job: builds every plug-in variant into dist/, for Linux and for Windows, and the
+# Windows release archive; then plays the default scenario on the 8 h variant in the simulated
+# game host and draws its map to dist/campspawn-map.svg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-cmake --preset default > /dev/null
-cmake --build --preset default > /dev/null
+for preset in default windows; do
+  cmake --preset "$preset" > /dev/null
+  cmake --build --preset "$preset" > /dev/null
+done
 echo "Built:"
-ls -l dist/linux/
+ls -l dist/linux/ dist/windows/ dist/*.zip
 echo
 dist/linux/campspawn-sim --map dist/campspawn-map.svg "$@"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs every test: a release build, then a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Runs every test: a release build, a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the Windows cross-build checked on this machine and under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-for preset in default asan; do
+for preset in default asan windows; do
   echo "== $preset =="
   cmake --preset "$preset" > /dev/null
   cmake --build --preset "$preset"

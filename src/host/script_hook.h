@@ -15,17 +15,24 @@
 #define CAMPSPAWN_HOOK_NAME(decorated)
 #endif
 
+#if defined(_MSC_VER)
+// A compiler with the hook's own decoration imports the functions from the hook's DLL.
+#define CAMPSPAWN_HOOK_IMPORT __declspec(dllimport)
+#else
+#define CAMPSPAWN_HOOK_IMPORT
+#endif
+
 // Registers `entry` as the module's script; the hook runs it on its script fiber.
-void scriptRegister(HINSTANCE module, void (*entry)())
+CAMPSPAWN_HOOK_IMPORT void scriptRegister(HINSTANCE module, void (*entry)())
     CAMPSPAWN_HOOK_NAME("?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z");
 // Stops running the module's script.
-void scriptUnregister(HINSTANCE module)
+CAMPSPAWN_HOOK_IMPORT void scriptUnregister(HINSTANCE module)
     CAMPSPAWN_HOOK_NAME("?scriptUnregister@@YAXPEAUHINSTANCE__@@@Z");
 // Yields to the game: 0 returns on the next frame, n after n milliseconds of game time.
-void scriptWait(unsigned long milliseconds) CAMPSPAWN_HOOK_NAME("?scriptWait@@YAXK@Z");
+CAMPSPAWN_HOOK_IMPORT void scriptWait(unsigned long milliseconds) CAMPSPAWN_HOOK_NAME("?scriptWait@@YAXK@Z");
 // Starts a native call by hash.
-void nativeInit(unsigned long long hash) CAMPSPAWN_HOOK_NAME("?nativeInit@@YAX_K@Z");
+CAMPSPAWN_HOOK_IMPORT void nativeInit(unsigned long long hash) CAMPSPAWN_HOOK_NAME("?nativeInit@@YAX_K@Z");
 // Pushes the next 64-bit argument slot.
-void nativePush64(unsigned long long value) CAMPSPAWN_HOOK_NAME("?nativePush64@@YAX_K@Z");
+CAMPSPAWN_HOOK_IMPORT void nativePush64(unsigned long long value) CAMPSPAWN_HOOK_NAME("?nativePush64@@YAX_K@Z");
 // Performs the call; returns a pointer to the result, valid until the next call or wait.
-unsigned long long* nativeCall() CAMPSPAWN_HOOK_NAME("?nativeCall@@YAPEA_KXZ");
+CAMPSPAWN_HOOK_IMPORT unsigned long long* nativeCall() CAMPSPAWN_HOOK_NAME("?nativeCall@@YAPEA_KXZ");

@@ -1,0 +1,286 @@
+// A stand-in game process for the Windows plug-ins, run under Wine: loads the stand-in script
+// hook, then a plug-in with LoadLibrary as the game's loader would, runs its script on a fiber
+// frame by frame against the fake game, and unloads it with FreeLibrary.
+//
+// Usage: campspawn_host <plug-in path> <cooldown hours> <version>
+// Prints one line per failure and exits 1 if there was any.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ambush_script.h"
+#include "data/sites.h"
+#include "fake_game.h"
+#include "standin_hook.h"
+
+namespace {
+
+constexpr SIZE_T kScriptStackBytes = 512 * 1024;
+
+struct HookState {
+    FakeGame game;
+    HINSTANCE__* module = nullptr;
+    void (*entry)() = nullptr;
+    int registers = 0;
+    int unregisters = 0;
+    LPVOID scriptFiber = nullptr;
+    bool onScriptFiber = false;  // the script fiber runs; only tick() switches to it
+    long lastWait = -1;
+    bool scriptReturned = false;
+};
+
+HookState g_hook;
+LPVOID g_mainFiber = nullptr;
+std::vector<std::string> g_failures;
+
+void fail(const std::string& what) { g_failures.push_back(what); }
+
+void check(bool ok, const std::string& what)
+{
+    if (!ok)
+        fail(what);
+}
+
+// ---- The hook's side: script fiber and natives ----
+
+VOID CALLBACK runScript(LPVOID /*unused*/)
+{
+    g_hook.entry();
+    // The plug-in's script never returns; if it does, it stays ended.
+    g_hook.scriptReturned = true;
+    for (;;)
+        SwitchToFiber(g_mainFiber);
+}
+
+bool onScriptFiber() { return g_hook.onScriptFiber; }
+
+void hookScriptRegister(HINSTANCE__* module, void (*entry)())
+{
+    ++g_hook.registers;
+    if (g_hook.scriptFiber != nullptr)
+        DeleteFiber(g_hook.scriptFiber);
+    g_hook.module = module;
+    g_hook.entry = entry;
+    g_hook.scriptReturned = false;
+    g_hook.scriptFiber = CreateFiber(kScriptStackBytes, runScript, nullptr);
+    if (g_hook.scriptFiber == nullptr)
+        fail("CreateFiber failed: error " + std::to_string(GetLastError()));
+}
+
+void hookScriptUnregister(HINSTANCE__* module)
+{
+    ++g_hook.unregisters;
+    if (module != g_hook.module || g_hook.scriptFiber == nullptr) {
+        fail("scriptUnregister with a module that has no script registered");
+        return;
+    }
+    if (onScriptFiber()) {
+        fail("scriptUnregister on the script fiber");
+        return;
+    }
+    // The suspended script is dropped where it stands, as a hook does at unload.
+    DeleteFiber(g_hook.scriptFiber);
+    g_hook.scriptFiber = nullptr;
+}
+
+void hookScriptWait(unsigned long milliseconds)
+{
+    g_hook.game.recordWait(milliseconds);
+    if (!onScriptFiber()) {
+        g_hook.game.faults.push_back("scriptWait outside the script fiber");
+        return;
+    }
+    g_hook.lastWait = static_cast<long>(milliseconds);
+    SwitchToFiber(g_mainFiber);
+}
+
+void hookNativeInit(unsigned long long hash) { g_hook.game.nativeInit(hash); }
+void hookNativePush64(unsigned long long value) { g_hook.game.nativePush64(value); }
+unsigned long long* hookNativeCall()
+{
+    g_hook.game.onScriptFiber = onScriptFiber();
+    return g_hook.game.nativeCall();
+}
+
+constexpr StandinHookTable kHookTable = {hookScriptRegister, hookScriptUnregister, hookScriptWait,
+                                         hookNativeInit,     hookNativePush64,     hookNativeCall};
+
+// Runs the script to its next scriptWait(0) and returns the transcript of that run.
+std::vector<std::string> tick()
+{
+    if (g_hook.scriptFiber == nullptr) {
+        fail("a frame was due but no script is registered");
+        return {};
+    }
+    do {
+        g_hook.lastWait = -1;
+        g_hook.onScriptFiber = true;
+        SwitchToFiber(g_hook.scriptFiber);
+        g_hook.onScriptFiber = false;
+    } while (g_hook.lastWait > 0 && !g_hook.scriptReturned);
+    if (g_hook.scriptReturned)
+        fail("the script returned");
+    return g_hook.game.takeTranscript();
+}
+
+// ---- The game's side ----
+
+std::string fileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The version resource as Explorer's file properties would show it.
+void checkVersionResource(const std::string& path, int hours, const std::string& version)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    if (size == 0) {
+        fail("no version resource: error " + std::to_string(GetLastError()));
+        return;
+    }
+    std::vector<char> block(size);
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) {
+        fail("GetFileVersionInfo failed: error " + std::to_string(GetLastError()));
+        return;
+    }
+    auto text = [&](const char* key) -> std::string {
+        const std::string query = std::string("\\StringFileInfo\\040904B0\\") + key;
+        char* value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<LPVOID*>(&value), &length) || value == nullptr)
+            return "(missing)";
+        return value;
+    };
+    const std::string description = "campspawn: gang sites, " + std::to_string(hours) + " h cooldown";
+    check(text("ProductName") == "campspawn", "ProductName is " + text("ProductName"));
+    check(text("ProductVersion") == version, "ProductVersion is " + text("ProductVersion") + ", expected " + version);
+    check(text("FileVersion") == version, "FileVersion is " + text("FileVersion") + ", expected " + version);
+    check(text("FileDescription") == description,
+          "FileDescription is \"" + text("FileDescription") + "\", expected \"" + description + "\"");
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&fixed), &length) || fixed == nullptr) {
+        fail("no fixed version information");
+        return;
+    }
+    const std::string fixedVersion = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                     std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                     std::to_string(HIWORD(fixed->dwFileVersionLS));
+    check(fixedVersion == version, "fixed file version is " + fixedVersion + ", expected " + version);
+    check(fixed->dwFileType == VFT_DLL, "file type is not a DLL");
+}
+
+DWORD WINAPI doNothing(LPVOID /*unused*/) { return 0; }
+
+HMODULE loadPlugin(const std::string& path)
+{
+    g_hook.game.onScriptFiber = false;
+    const HMODULE plugin = LoadLibraryA(path.c_str());
+    if (plugin == nullptr)
+        fail("LoadLibrary failed: error " + std::to_string(GetLastError()));
+    return plugin;
+}
+
+// Attach registers the script under the library's module handle and calls no native.
+void checkAttach(HMODULE plugin)
+{
+    check(g_hook.registers == 1, "attach registered " + std::to_string(g_hook.registers) + " scripts, expected 1");
+    check(g_hook.module == reinterpret_cast<HINSTANCE__*>(plugin), "the script was registered under another module");
+    check(g_hook.game.calls.empty(), "attach called a native");
+    check(g_hook.game.transcript.empty(), "attach called the hook beyond scriptRegister");
+}
+
+// Detach unregisters the script, calls no native and deletes no ped.
+void unloadAndCheck(HMODULE plugin, const std::string& when)
+{
+    const std::size_t callsBefore = g_hook.game.calls.size();
+    const int unregistersBefore = g_hook.unregisters;
+    if (!FreeLibrary(plugin))
+        fail(when + ": FreeLibrary failed: error " + std::to_string(GetLastError()));
+    check(g_hook.unregisters == unregistersBefore + 1, when + ": unload did not unregister the script");
+    check(g_hook.scriptFiber == nullptr, when + ": the script is still registered after unload");
+    check(g_hook.game.calls.size() == callsBefore, when + ": unload called a native");
+    check(g_hook.game.transcript.empty(), when + ": unload called the hook beyond scriptUnregister");
+}
+
+void resetHook()
+{
+    g_hook = HookState();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <plug-in path> <cooldown hours> <version>\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    const int hours = std::atoi(argv[2]);
+    const std::string version = argv[3];
+
+    checkVersionResource(path, hours, version);
+
+    g_mainFiber = ConvertThreadToFiber(nullptr);
+    // The hook is in the process before any plug-in; a plug-in's import binds to it by name.
+    const HMODULE hook = LoadLibraryA("ScriptHookRDR2.dll");
+    const auto install =
+        hook != nullptr ? reinterpret_cast<StandinInstallFn>(reinterpret_cast<void*>(GetProcAddress(hook, "standinInstall")))
+                        : nullptr;
+    if (g_mainFiber == nullptr || install == nullptr) {
+        std::printf("FAIL %s: cannot set up the stand-in hook (error %lu)\n", fileName(path).c_str(), GetLastError());
+        return 1;
+    }
+    install(&kHookTable);
+
+    // One ambush from first sight to departure, then unload.
+    if (const HMODULE plugin = loadPlugin(path)) {
+        checkAttach(plugin);
+        // A thread starting and ending sends thread notifications, which change nothing.
+        if (const HANDLE thread = CreateThread(nullptr, 0, doNothing, nullptr, 0, nullptr)) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+        check(g_hook.registers == 1 && g_hook.unregisters == 0, "thread notifications registered or unregistered");
+        for (const std::string& mismatch : playScriptedAmbush(g_hook.game, tick))
+            fail("scripted ambush: " + mismatch);
+        // The scripted ambush reports its own protocol faults; these come from the unload.
+        const std::size_t faultsBefore = g_hook.game.faults.size();
+        unloadAndCheck(plugin, "unload after the ambush");
+        for (std::size_t i = faultsBefore; i < g_hook.game.faults.size(); ++i)
+            fail("unload after the ambush: protocol fault: " + g_hook.game.faults[i]);
+    }
+
+    // Loaded afresh, an ambush spawns; unloading leaves its members in the world.
+    resetHook();
+    if (const HMODULE plugin = loadPlugin(path)) {
+        checkAttach(plugin);
+        g_hook.game.playerX = kDusterSites[3].x;
+        g_hook.game.playerY = kDusterSites[3].y;
+        g_hook.game.playerZ = kDusterSites[3].z;
+        tick();
+        check(g_hook.game.peds.size() == 5,
+              "reloaded: " + std::to_string(g_hook.game.peds.size()) + " members spawned, expected 5");
+        unloadAndCheck(plugin, "unload with members alive");
+        for (const FakePed& ped : g_hook.game.peds)
+            check(ped.deleteCount == 0, "unload deleted ped " + std::to_string(ped.handle));
+        check(GetModuleHandleA(path.c_str()) == nullptr, "the plug-in is still loaded after FreeLibrary");
+    }
+    for (const std::string& fault : g_hook.game.faults)
+        fail("reloaded: protocol fault: " + fault);
+
+    const std::string name = fileName(path);
+    for (const std::string& failure : g_failures)
+        std::printf("FAIL %s: %s\n", name.c_str(), failure.c_str());
+    if (!g_failures.empty())
+        return 1;
+    std::printf("ok %s: version resource, attach, thread notifications, scripted ambush, unload\n", name.c_str());
+    return 0;
+}
