@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <type_traits>
 
 #include "host/script_hook.h"
 
@@ -13,13 +13,15 @@
 // first 4. The pointer is read at once and never kept past the next native call or wait.
 using NativeResult = const unsigned long long*;
 
-// Performs one native: init with the hash, one push per slot in order, then the call.
-// Inline, so each game operation's constant slot list unrolls into its pushes.
-inline NativeResult invokeNative(std::uint64_t hash, std::initializer_list<std::uint64_t> slots)
+// Performs one native: init with the hash, one push per slot in order, then the call. The slots
+// go straight from registers to the pushes: packing them into an array first costs a stall per
+// native when the processor cannot forward the packed stores to the loads.
+template <class... Slots>
+inline NativeResult invokeNative(std::uint64_t hash, Slots... slots)
 {
+    static_assert((std::is_same_v<Slots, std::uint64_t> && ...), "every slot is a 64-bit value from slot*()");
     nativeInit(hash);
-    for (const std::uint64_t slot : slots)
-        nativePush64(slot);
+    (nativePush64(slots), ...);
     return nativeCall();
 }
 
