@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ctx = boost::context;
 
@@ -25,10 +26,15 @@ struct HookState {
 
 std::unique_ptr<HookState> g_state = std::make_unique<HookState>();
 
+// Scripts the hook has stopped running. A hook never resumes a stopped script, and unwinding its
+// stack would run plug-in code again (and may outlive the library), so the suspended fiber is
+// kept, untouched, until the process ends.
+std::vector<ctx::fiber>* g_stoppedScripts = new std::vector<ctx::fiber>();
+
 void stopScript()
 {
-    // Destroying a suspended fiber unwinds its stack; the plug-in is still loaded here.
-    g_state->script = ctx::fiber();
+    if (g_state->script)
+        g_stoppedScripts->push_back(std::move(g_state->script));
     g_state->running = false;
     g_state->body = nullptr;
 }
