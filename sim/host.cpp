@@ -34,7 +34,7 @@ constexpr float kSiteMatchRadius = 10.0f;   // a created ped this close to a sit
 constexpr std::size_t kMembersPerAmbush = 5;
 constexpr std::size_t kFaultsShown = 10;
 
-using DllMainFn = int (*)(HINSTANCE__*, std::uint32_t, void*);
+using DllMainFn = SimDllMain;
 
 // Slots each known native takes; -1 for a hash the host does not know.
 int slotCount(std::uint64_t hash)
@@ -172,6 +172,7 @@ struct SimHost {
     const Scenario& scenario;
     Timeline& timeline;
     World world;
+    SimObserver* observer = nullptr;
 
     // The loaded plug-in and its script.
     HINSTANCE__* module = nullptr;
@@ -186,7 +187,7 @@ struct SimHost {
     // The native call being built.
     bool pending = false;
     std::uint64_t hash = 0;
-    std::array<std::uint64_t, kMaxSlots> slots{};
+    std::array<unsigned long long, kMaxSlots> slots{};
     std::size_t slotsPushed = 0;
     std::array<unsigned long long, 4> result{};
     int modelPollsLeft = 0;
@@ -222,6 +223,8 @@ struct SimHost {
     }
     void fault(const std::string& what)
     {
+        if (observer != nullptr)
+            observer->onFault(world, what);
         if (faults.size() < kFaultsShown)
             emit("fault", {{"what", what}}, "PROTOCOL FAULT: " + what);
         faults.push_back(what);
@@ -330,7 +333,7 @@ void SimHost::onDeletePed(std::uint32_t* handle)
     }
     if (ped->handle == pendingMember)
         flushMember();
-    ped->deleted = true;
+    world.removePed(*ped);
     ++deleted;
     *handle = 0;  // the game clears the caller's handle
     sequence = Sequence::None;
@@ -374,9 +377,8 @@ void SimHost::onSpeech(std::uint32_t speaker, const SpeechRequest& request)
         int ambushOfLines = ambushes.empty() ? -1 : static_cast<int>(ambushes.size() - 1);
         bool anyOwned = false, allDead = true;
         int oldestOwned = -1;
-        for (const SimPed& ped : world.peds()) {
-            if (ped.deleted)
-                continue;
+        for (const std::uint32_t handle : world.pedsInWorld()) {
+            const SimPed& ped = *world.findPed(handle);
             if (!anyOwned)
                 oldestOwned = ped.ambush;
             anyOwned = true;
@@ -582,6 +584,8 @@ void scriptWait(unsigned long milliseconds)
     if (g_host->pending)
         g_host->fault("scriptWait inside a native call");
     g_host->onWait(milliseconds);
+    if (g_host->observer != nullptr)
+        g_host->observer->onWait(g_host->world, milliseconds);
     // Returns on the first frame at least `milliseconds` of game time later; 0 is the next frame.
     const long long frames = std::max<long long>(1, (static_cast<long long>(milliseconds) * World::kFramesPerSecond + 999) / 1000);
     g_host->wakeFrame = g_host->world.frame() + frames;
@@ -613,7 +617,12 @@ void nativePush64(unsigned long long value)
 unsigned long long* nativeCall()
 {
     static std::array<unsigned long long, 4> noHost{};
-    return g_host ? g_host->answer() : noHost.data();
+    if (!g_host)
+        return noHost.data();
+    unsigned long long* result = g_host->answer();
+    if (g_host->observer != nullptr)
+        g_host->observer->onNative(g_host->world, g_host->hash, g_host->slots.data(), result);
+    return result;
 }
 
 // ---- Running a scenario ----
@@ -708,12 +717,14 @@ void summarize()
 
 bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline& timeline, std::string* error)
 {
-    void* library = dlopen(options.pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A linked-in plug-in has no library to load; the handle of this program stands in for it.
+    void* library = options.dllMain != nullptr ? dlopen(nullptr, RTLD_NOW)
+                                               : dlopen(options.pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         *error = "cannot load " + options.pluginPath + ": " + dlerror();
         return false;
     }
-    auto dllMain = reinterpret_cast<DllMainFn>(dlsym(library, "DllMain"));
+    auto dllMain = options.dllMain != nullptr ? options.dllMain : reinterpret_cast<DllMainFn>(dlsym(library, "DllMain"));
     if (dllMain == nullptr) {
         dlclose(library);
         *error = options.pluginPath + " exports no DllMain";
@@ -722,6 +733,7 @@ bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline
 
     simInit(scenario, timeline);
     SimHost& host = *g_host;
+    host.observer = options.observer;
     // Any unique pointer serves as the module handle; the hook only compares it.
     auto* module = reinterpret_cast<HINSTANCE__*>(library);
     constexpr std::uint32_t kProcessDetach = 0, kProcessAttach = 1;
@@ -755,6 +767,8 @@ bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline
             host.diedSinceSpawn = true;
         if (!host.scriptEnded && host.script && host.world.frame() >= host.wakeFrame)
             runScriptFrame();
+        if (host.observer != nullptr)
+            host.observer->afterFrame(host.world);
         if (options.progress && host.world.frame() % 900 == 0)
             showProgress(host.world, host.ambushes.size(), false);
     }
@@ -762,7 +776,11 @@ bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline
         showProgress(host.world, host.ambushes.size(), true);
 
     summarize();
+    if (host.observer != nullptr)
+        host.observer->beforeUnload(host.world);
     dllMain(module, kProcessDetach, nullptr);
+    if (host.observer != nullptr)
+        host.observer->afterUnload(host.world);
     simShutdown();
     dlclose(library);
     return true;

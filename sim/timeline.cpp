@@ -15,6 +15,8 @@ std::string formatGameTime(double seconds)
 
 void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line)
 {
+    if (text_ == nullptr && !keepEvents_)
+        return;
     nlohmann::json event = {
         {"t", std::round(stamp.seconds * 1000) / 1000},
         {"day", stamp.day},
@@ -28,7 +30,8 @@ void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json 
         std::fprintf(text_, "day %d %s  %10s  %s\n", stamp.day, event["clock"].get<std::string>().c_str(),
                      formatGameTime(stamp.seconds).c_str(), line.c_str());
     }
-    events_.push_back(std::move(event));
+    if (keepEvents_)
+        events_.push_back(std::move(event));
 }
 
 void Timeline::note(const std::string& line) const

@@ -18,8 +18,9 @@ struct Stamp {
 
 class Timeline {
 public:
-    // `text` receives one line per event; nullptr keeps it quiet.
-    explicit Timeline(std::FILE* text) : text_(text) {}
+    // `text` receives one line per event; nullptr keeps it quiet. Without `keepEvents` the
+    // events are not stored, for runs too long to hold them.
+    explicit Timeline(std::FILE* text, bool keepEvents = true) : text_(text), keepEvents_(keepEvents) {}
 
     // Logs an event of `kind`; `fields` add to the JSON object, `line` is the readable form.
     void emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line);
@@ -32,6 +33,7 @@ public:
 
 private:
     std::FILE* text_;
+    bool keepEvents_;
     std::vector<nlohmann::json> events_;
 };
 

@@ -2,6 +2,7 @@
 #include "world.h"
 
 #include <cmath>
+#include <utility>
 
 #include "site_names.h"
 
@@ -71,10 +72,11 @@ void World::fire(const ScenarioEvent& event)
     switch (event.kind) {
     case EventKind::KillMembers: {
         int left = event.count;
-        for (SimPed& ped : peds_) {
+        for (const std::uint32_t handle : inWorld_) {
             if (left == 0)
                 break;
-            if (ped.dead || ped.deleted)
+            SimPed& ped = *findPed(handle);
+            if (ped.dead)
                 continue;
             kill(ped, "scenario");
             --left;
@@ -156,8 +158,9 @@ void World::fight(double dt)
         return;
     SimPed* nearest = nullptr;
     double nearestDistance = scenario_.fightRange;
-    for (SimPed& ped : peds_) {
-        if (ped.dead || ped.deleted || !ped.fighting)
+    for (const std::uint32_t handle : inWorld_) {
+        SimPed& ped = *findPed(handle);
+        if (ped.dead || !ped.fighting)
             continue;
         const double d = distance(player_, ped.position);
         if (d <= nearestDistance) {
@@ -180,8 +183,8 @@ void World::kill(SimPed& ped, const char* cause)
 {
     ped.dead = true;
     int standing = 0;
-    for (const SimPed& other : peds_)
-        standing += (!other.dead && !other.deleted) ? 1 : 0;
+    for (const std::uint32_t handle : inWorld_)
+        standing += findPed(handle)->dead ? 0 : 1;
     timeline_.emit(stamp(), "member-dead", {{"ped", ped.handle}, {"cause", cause}, {"standing", standing}},
                    "member " + std::to_string(ped.handle) + " falls (" + cause + "), " + std::to_string(standing) +
                        " standing");
@@ -194,16 +197,26 @@ SimPed& World::createPed(std::uint32_t model, Vec3 position)
     ped.model = model;
     ped.position = position;
     peds_.push_back(ped);
+    inWorld_.push_back(ped.handle);
     return peds_.back();
+}
+
+void World::removePed(SimPed& ped)
+{
+    ped.deleted = true;
+    lastRemoved_ = ped.handle;
+    std::erase(inWorld_, ped.handle);
 }
 
 SimPed* World::findPed(std::uint32_t handle)
 {
-    for (SimPed& ped : peds_) {
-        if (ped.handle == handle)
-            return &ped;
-    }
-    return nullptr;
+    return const_cast<SimPed*>(std::as_const(*this).findPed(handle));
+}
+
+const SimPed* World::findPed(std::uint32_t handle) const
+{
+    const std::size_t index = handle - kFirstHandle;  // wraps to a huge index below the first handle
+    return handle >= kFirstHandle && index < peds_.size() ? &peds_[index] : nullptr;
 }
 
 std::int32_t World::randomInRange(std::int32_t low, std::int32_t high)

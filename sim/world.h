@@ -52,8 +52,16 @@ public:
     bool onHold() const { return onHold_; }
 
     SimPed& createPed(std::uint32_t model, Vec3 position);
+    // Marks the ped deleted: it leaves the world for good.
+    void removePed(SimPed& ped);
+    std::uint32_t lastRemoved() const { return lastRemoved_; }
+    // Any ped ever created, deleted ones included; nullptr for a handle never issued.
     SimPed* findPed(std::uint32_t handle);
+    const SimPed* findPed(std::uint32_t handle) const;
+    // Every ped ever created, in creation order.
     const std::vector<SimPed>& peds() const { return peds_; }
+    // Handles of the peds still in the world, in creation order.
+    const std::vector<std::uint32_t>& pedsInWorld() const { return inWorld_; }
 
     // Inclusive bounds; low when high < low.
     std::int32_t randomInRange(std::int32_t low, std::int32_t high);
@@ -80,6 +88,9 @@ private:
     std::size_t nextEvent_ = 0;
     double fightTimer_ = 0;
     long long endFrame_ = 0;
-    std::uint32_t nextHandle_ = 0x100;
+    static constexpr std::uint32_t kFirstHandle = 0x100;
+    std::uint32_t nextHandle_ = kFirstHandle;  // handles are issued in order, so a handle indexes peds_
     std::vector<SimPed> peds_;
+    std::vector<std::uint32_t> inWorld_;
+    std::uint32_t lastRemoved_ = 0;  // kept so long runs with thousands of peds stay fast
 };
