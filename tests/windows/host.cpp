@@ -3,7 +3,9 @@
 // frame by frame against the fake game, and unloads it with FreeLibrary.
 //
 // Usage: campspawn_host <plug-in path> <cooldown hours> <version>
-// Prints one line per failure and exits 1 if there was any.
+//        campspawn_host <plug-in path> --cycles N
+// The second form loads and unloads the plug-in N times, an ambush played in each load and its
+// unload done with members alive. Prints one line per failure and exits 1 if there was any.
 #include <windows.h>
 
 #include <cstdio>
@@ -214,19 +216,62 @@ void resetHook()
     g_hook = HookState();
 }
 
+// Load, the scripted ambush, a death, a second ambush left standing, unload; `cycles` times. The
+// scripted ambush checks every native, so each load must start from a fresh plug-in state.
+void runCycles(const std::string& path, int cycles)
+{
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        const std::string when = "cycle " + std::to_string(cycle);
+        const std::size_t failuresBefore = g_failures.size();
+        resetHook();
+        const HMODULE plugin = loadPlugin(path);
+        if (plugin == nullptr)
+            return;
+        checkAttach(plugin);
+        for (const std::string& mismatch : playScriptedAmbush(g_hook.game, tick))
+            fail(when + ": scripted ambush: " + mismatch);
+
+        // The player's death ends the ambush; back alive at an Inbred camp, five more spawn.
+        g_hook.game.playerDead = true;
+        tick();
+        g_hook.game.playerDead = false;
+        g_hook.game.playerX = kInbredSites[0].x + 10;
+        g_hook.game.playerY = kInbredSites[0].y;
+        g_hook.game.playerZ = kInbredSites[0].z;
+        tick();
+        std::size_t standing = 0;
+        for (const FakePed& ped : g_hook.game.peds)
+            standing += ped.deleteCount == 0 && !ped.dead ? 1 : 0;
+        check(standing == 5, when + ": " + std::to_string(standing) + " members standing before the unload, expected 5");
+
+        unloadAndCheck(plugin, when + ": unload with members alive");
+        for (const FakePed& ped : g_hook.game.peds)
+            check(ped.deleteCount == (ped.dead ? 1 : 0), when + ": ped " + std::to_string(ped.handle) + " deleted " +
+                                                             std::to_string(ped.deleteCount) + " times");
+        check(GetModuleHandleA(path.c_str()) == nullptr, when + ": the plug-in is still loaded after FreeLibrary");
+        for (const std::string& fault : g_hook.game.faults)
+            fail(when + ": protocol fault: " + fault);
+        if (g_failures.size() != failuresBefore)
+            return;  // later cycles would only repeat the fault
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <plug-in path> <cooldown hours> <version>\n", argv[0]);
+    const bool cycleMode = argc == 4 && std::string(argv[2]) == "--cycles";
+    if (argc != 4 || (cycleMode && std::atoi(argv[3]) < 1)) {
+        std::fprintf(stderr, "usage: %s <plug-in path> <cooldown hours> <version>\n"
+                             "       %s <plug-in path> --cycles N\n", argv[0], argv[0]);
         return 2;
     }
     const std::string path = argv[1];
-    const int hours = std::atoi(argv[2]);
+    const int hours = cycleMode ? 0 : std::atoi(argv[2]);
     const std::string version = argv[3];
 
-    checkVersionResource(path, hours, version);
+    if (!cycleMode)
+        checkVersionResource(path, hours, version);
 
     g_mainFiber = ConvertThreadToFiber(nullptr);
     // The hook is in the process before any plug-in; a plug-in's import binds to it by name.
@@ -239,6 +284,20 @@ int main(int argc, char** argv)
         return 1;
     }
     install(&kHookTable);
+
+    if (cycleMode) {
+        const int cycles = std::atoi(argv[3]);
+        const ULONGLONG started = GetTickCount64();
+        runCycles(path, cycles);
+        const std::string name = fileName(path);
+        for (const std::string& failure : g_failures)
+            std::printf("FAIL %s: %s\n", name.c_str(), failure.c_str());
+        if (!g_failures.empty())
+            return 1;
+        std::printf("ok %s: %d load, ambush, unload with members alive cycles in %llu ms\n", name.c_str(), cycles,
+                    static_cast<unsigned long long>(GetTickCount64() - started));
+        return 0;
+    }
 
     // One ambush from first sight to departure, then unload.
     if (const HMODULE plugin = loadPlugin(path)) {
