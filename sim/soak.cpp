@@ -198,8 +198,9 @@ public:
                 fail(world, "a ped was created in a tick that scanned no site");
             break;
         case kDistanceBetweenNative:
-            // Every scan measures the first Duster site first, and nothing else is measured there.
-            if (sameBits(std::bit_cast<float>(static_cast<std::uint32_t>(slots[3])), kDusterSites[0].x) &&
+            // Every scan measures the first Duster site first; a later measure of it in the same
+            // tick is its approach lines asking how near the player is.
+            if (!tick_.scanned && sameBits(std::bit_cast<float>(static_cast<std::uint32_t>(slots[3])), kDusterSites[0].x) &&
                 sameBits(std::bit_cast<float>(static_cast<std::uint32_t>(slots[4])), kDusterSites[0].y) &&
                 sameBits(std::bit_cast<float>(static_cast<std::uint32_t>(slots[5])), kDusterSites[0].z))
                 onScan(world);
