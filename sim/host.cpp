@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "data/sites.h"
 #include "host/game_ops.h"
@@ -568,8 +569,11 @@ void scriptUnregister(HINSTANCE module)
 {
     if (!g_host || module != g_host->module || g_host->onFiber)
         return;
-    // Destroying the suspended fiber unwinds the script's stack; the library is still loaded.
-    g_host->script = ctx::fiber();
+    // A stopped script is never resumed. Unwinding its stack would run plug-in code again, so the
+    // suspended fiber is kept untouched until the process ends.
+    static auto* stoppedScripts = new std::vector<ctx::fiber>();
+    if (g_host->script)
+        stoppedScripts->push_back(std::move(g_host->script));
     g_host->entry = nullptr;
 }
 
