@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev                        # benchmarks
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the Windows build
   clang llvm                              # the hook's decorated names, derived for the Windows check
+  libclang-rt-14-dev                      # libFuzzer and the sanitizer runtimes for the fuzz build
   zip                                     # the Windows release archive
 )
 # Wine runs the Windows tests. Installed with its recommended packages, the set checked to work.
