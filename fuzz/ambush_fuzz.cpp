@@ -8,12 +8,15 @@
 //   - delete a handle no createPed returned, or delete handles more often than they were created;
 //   - lose a ped: at every tick's end each created, undeleted ped is still in the registry;
 //   - spawn more than one ambush (five peds) in a tick;
-//   - leave a ped alive at the end of a tick in which the player was reported dead;
+//   - leave a created ped undeleted at the end of a tick in which the player was reported dead;
 //   - keep running in a tick without end once the model has loaded.
 // A broken rule aborts with a message, so libFuzzer keeps the input. Each input runs at most
 // kMaxTicks ticks; after kMaxWaits waits the model loads at once and the run stops at the end of
 // that tick, so a model that never loads ends the input instead of hanging it.
 //
+// A long run from the seeds (fuzz preset built), keeping what it finds in the build tree:
+//   mkdir -p build/fuzz/long/corpus && build/fuzz/fuzz/campspawn_fuzz -max_total_time=900 -timeout=10
+//       -max_len=4096 -artifact_prefix=build/fuzz/long/ build/fuzz/long/corpus fuzz/corpus
 // CAMPSPAWN_FUZZ_TRACE=1 in the environment prints every native, answer, wait and tick end, to
 // read what a saved input does: campspawn_fuzz <input file>.
 #include <boost/context/fiber.hpp>
