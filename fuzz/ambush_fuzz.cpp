@@ -96,16 +96,16 @@ private:
 
 enum class Kind { Hash, Int, Float, Name, HandlePtr, Request };
 
-struct NativeSpec {
+struct NativeInfo {
     std::uint64_t hash;
     const char* name;
     std::vector<Kind> slots;
 };
 
-const std::vector<NativeSpec>& natives()
+const std::vector<NativeInfo>& natives()
 {
     using K = Kind;
-    static const std::vector<NativeSpec> table = {
+    static const std::vector<NativeInfo> table = {
         {kHashStringNative, "hashString", {K::Name}},
         {kRequestModelNative, "requestModel", {K::Hash, K::Int}},
         {kIsModelLoadedNative, "isModelLoaded", {K::Hash}},
@@ -139,11 +139,11 @@ const std::vector<NativeSpec>& natives()
     return table;
 }
 
-const NativeSpec* findNative(std::uint64_t hash)
+const NativeInfo* findNative(std::uint64_t hash)
 {
-    for (const NativeSpec& spec : natives()) {
-        if (spec.hash == hash)
-            return &spec;
+    for (const NativeInfo& info : natives()) {
+        if (info.hash == hash)
+            return &info;
     }
     return nullptr;
 }
@@ -308,35 +308,35 @@ struct Host {
         if (!pending)
             fail("nativeCall without nativeInit");
         pending = false;
-        const NativeSpec* spec = findNative(pendingHash);
-        if (spec == nullptr)
+        const NativeInfo* info = findNative(pendingHash);
+        if (info == nullptr)
             fail("unknown native 0x%016llX", static_cast<unsigned long long>(pendingHash));
         const std::vector<std::uint64_t>& slots = pendingSlots;
-        if (slots.size() != spec->slots.size())
-            fail("%s: %zu slots pushed, %zu expected", spec->name, slots.size(), spec->slots.size());
+        if (slots.size() != info->slots.size())
+            fail("%s: %zu slots pushed, %zu expected", info->name, slots.size(), info->slots.size());
         for (std::size_t i = 0; i < slots.size(); ++i) {
-            const Kind kind = spec->slots[i];
+            const Kind kind = info->slots[i];
             const bool is32 = kind == Kind::Hash || kind == Kind::Int || kind == Kind::Float;
             if (is32 && (slots[i] >> 32) != 0)
-                fail("%s: slot %zu has its high 4 bytes set", spec->name, i);
+                fail("%s: slot %zu has its high 4 bytes set", info->name, i);
             // The host reads everything a pointer slot points to.
             if (kind == Kind::Name) {
                 const char* name = reinterpret_cast<const char*>(slots[i]);
                 if (name == nullptr)
-                    fail("%s: null name", spec->name);
+                    fail("%s: null name", info->name);
                 (void)std::strlen(name);
             } else if (kind == Kind::Request) {
                 const auto* request = reinterpret_cast<const SpeechRequest*>(slots[i]);
                 if (request == nullptr)
-                    fail("%s: null speech request", spec->name);
+                    fail("%s: null speech request", info->name);
                 SpeechRequest copy;
                 std::memcpy(&copy, request, sizeof copy);
                 if (copy.lineName == nullptr || copy.voiceName == nullptr)
-                    fail("%s: null line or voice name", spec->name);
+                    fail("%s: null line or voice name", info->name);
                 (void)std::strlen(copy.lineName);
                 (void)std::strlen(copy.voiceName);
             } else if (kind == Kind::HandlePtr && slots[i] == 0) {
-                fail("%s: null handle pointer", spec->name);
+                fail("%s: null handle pointer", info->name);
             }
         }
 
@@ -430,7 +430,7 @@ struct Host {
             break;
         }
         if (kTrace)
-            std::fprintf(stderr, "%s -> 0x%016llX\n", spec->name, result[0]);
+            std::fprintf(stderr, "%s -> 0x%016llX\n", info->name, result[0]);
         pendingSlots.clear();
         return result.get();
     }
