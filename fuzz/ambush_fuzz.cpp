@@ -39,6 +39,7 @@
 #include "host/game_ops.h"
 #include "host/script_hook.h"
 #include "plugin/plugin.h"
+#include "plugin_state.h"
 #include "speech/speech.h"
 #include "state/ambush_state.h"
 #include "state/visited_sites.h"
@@ -476,19 +477,6 @@ struct Host {
 };
 
 Host g_host;
-
-// The plug-in logic linked into this target, as at load.
-void resetPluginState()
-{
-    g_visitedSites.clear();
-    g_spawned.clear();
-    g_spawned.shrink_to_fit();
-    g_ambushActive = g_approachLinesSaid = g_victoryLinesSaid = g_departureLinesSaid = false;
-    g_lastAmbushHour = g_lastAmbushMinute = 0;
-    g_cooldownRunning = false;
-    g_cooldownCounted = g_cooldownLastReading = 0;
-    g_cycleResetSinceSpawn = false;
-}
 
 }  // namespace
 

@@ -103,19 +103,6 @@ std::uint32_t hashName(const char* name)
     return hash;
 }
 
-double distance(const Vec3& a, const Vec3& b)
-{
-    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-std::string place(const Vec3& p)
-{
-    return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
-}
-
-nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }
-
 struct PointBits {
     std::size_t operator()(const std::array<std::uint32_t, 3>& p) const noexcept
     {

@@ -61,3 +61,14 @@ std::string formatCoordinate(double value)
         result = "0";
     return result;
 }
+
+std::string place(const Vec3& p)
+{
+    return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
+}
+
+double distance(const Vec3& a, const Vec3& b)
+{
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/types.h"
+
 // When an event happened: game time since the start, and the in-game clock.
 struct Stamp {
     double seconds = 0;
@@ -39,3 +41,6 @@ private:
 
 // "1:02:03.4" for 3723.4 seconds.
 std::string formatGameTime(double seconds);
+
+// A point as a JSON array [x, y, z].
+inline nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }

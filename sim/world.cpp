@@ -10,19 +10,6 @@ namespace {
 
 constexpr long long kMinutesPerDay = 24 * 60;
 
-double distance(const Vec3& a, const Vec3& b)
-{
-    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-std::string place(const Vec3& p)
-{
-    return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
-}
-
-nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }
-
 }  // namespace
 
 World::World(const Scenario& scenario, Timeline& timeline)

@@ -7,31 +7,20 @@
 
 #include "data/sites.h"
 #include "hook_double.h"
+#include "plugin_state.h"
 #include "state/ambush_state.h"
 #include "state/visited_sites.h"
 
 namespace {
-
-// The state of the plug-in logic linked into this test, as at load.
-void resetState()
-{
-    g_visitedSites.clear();
-    g_spawned.clear();
-    g_ambushActive = g_approachLinesSaid = g_victoryLinesSaid = g_departureLinesSaid = false;
-    g_lastAmbushHour = g_lastAmbushMinute = 0;
-    g_cooldownRunning = false;
-    g_cooldownCounted = g_cooldownLastReading = 0;
-    g_cycleResetSinceSpawn = false;
-}
 
 class State : public ::testing::Test {
 protected:
     void SetUp() override
     {
         hook::reset();
-        resetState();
+        resetPluginState();
     }
-    void TearDown() override { resetState(); }
+    void TearDown() override { resetPluginState(); }
 };
 
 TEST_F(State, Vec3HashMatchesKnownValues)
