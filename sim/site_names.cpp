@@ -36,13 +36,12 @@ std::string siteGroupNameList()
 SiteRef nearestSite(const Vec3& point)
 {
     SiteRef best{SiteGroup::Duster, 0, {}, INFINITY};
-    for (const SiteGroupRow& row : kSiteGroups) {
-        for (std::size_t i = 0; i < row.sites.size(); ++i) {
-            const Vec3& s = row.sites[i];
-            const double dx = double(s.x) - point.x, dy = double(s.y) - point.y, dz = double(s.z) - point.z;
-            const auto d = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    for (std::size_t g = 0; g < kSiteTables.size(); ++g) {
+        const std::span<const Vec3> table = kSiteTables[g];
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const auto d = static_cast<float>(distance(table[i], point));
             if (d < best.distance)
-                best = {row.group, i, s, d};
+                best = {static_cast<SiteGroup>(g), i, table[i], d};
         }
     }
     return best;

@@ -59,8 +59,8 @@ bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::v
         f.minY = std::min(f.minY, y - kMarginUnits);
         f.maxY = std::max(f.maxY, y + kMarginUnits);
     };
-    for (const SiteGroupRow& row : kSiteGroups) {
-        for (const Vec3& site : row.sites)
+    for (const std::span<const Vec3> table : kSiteTables) {
+        for (const Vec3& site : table)
             include(site.x, site.y);
     }
     for (const Waypoint& waypoint : scenario.route)
@@ -77,14 +77,15 @@ bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::v
         << " (" << scenario.variantHours << " h variant)</text>\n";
 
     // Sites: the trigger circle to scale, and a dot that stays visible at this scale.
-    for (const SiteGroupRow& row : kSiteGroups) {
-        const char* colour = kGroupColours[static_cast<std::size_t>(row.group)];
+    for (std::size_t g = 0; g < kSiteTables.size(); ++g) {
+        const SiteGroup group = static_cast<SiteGroup>(g);
+        const char* colour = kGroupColours[g];
         svg << "<g fill=\"" << colour << "\" stroke=\"" << colour << "\">\n";
-        for (std::size_t i = 0; i < row.sites.size(); ++i) {
-            const Vec3& s = row.sites[i];
+        for (std::size_t i = 0; i < kSiteTables[g].size(); ++i) {
+            const Vec3& s = kSiteTables[g][i];
             svg << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\""
                 << num(std::max(1.0, kTriggerRadius * f.scale)) << "\" fill-opacity=\"0.15\" stroke-width=\"0.8\">"
-                << "<title>" << siteGroupName(row.group) << " " << i << "</title></circle>"
+                << "<title>" << siteGroupName(group) << " " << i << "</title></circle>"
                 << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\"1.5\" stroke=\"none\"/>\n";
         }
         svg << "</g>\n";
@@ -117,10 +118,10 @@ bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::v
     // Legend.
     const double legendY = f.height() + 25;
     double legendX = 10;
-    for (const SiteGroupRow& row : kSiteGroups) {
+    for (std::size_t g = 0; g < kSiteTables.size(); ++g) {
         svg << "<circle cx=\"" << num(legendX + 5) << "\" cy=\"" << num(legendY - 4) << "\" r=\"5\" fill=\""
-            << kGroupColours[static_cast<std::size_t>(row.group)] << "\"/><text x=\"" << num(legendX + 14) << "\" y=\""
-            << num(legendY) << "\">" << siteGroupName(row.group) << " (" << row.sites.size() << ")</text>\n";
+            << kGroupColours[g] << "\"/><text x=\"" << num(legendX + 14) << "\" y=\"" << num(legendY) << "\">"
+            << siteGroupName(static_cast<SiteGroup>(g)) << " (" << kSiteTables[g].size() << ")</text>\n";
         legendX += 130;
     }
     svg << "<text x=\"10\" y=\"" << num(legendY + 25)

@@ -112,3 +112,7 @@ constexpr std::array<Vec3, 9> kBanditoSites = {{
     {-2041.824f, -2202.811f, 44.971f},  // 7
     {-2951.648f, -2518.837f, 67.373f},  // 8
 }};
+
+const std::array<std::span<const Vec3>, kSiteGroupCount> kSiteTables = {
+    kDusterSites, kExconfedSites, kSwampSites, kInbredSites, kMountainmanSites, kBanditoSites,
+};

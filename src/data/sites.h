@@ -17,6 +17,10 @@ extern const std::array<Vec3, 12> kInbredSites;
 extern const std::array<Vec3, 17> kMountainmanSites;
 extern const std::array<Vec3, 9> kBanditoSites;
 
+// The six tables indexed by SiteGroup, in scan order. Needs only site_tables.cpp, so tools can
+// read the sites without linking the plug-in logic.
+extern const std::array<std::span<const Vec3>, kSiteGroupCount> kSiteTables;
+
 // One site group: its table, the model of its members and the kit they are spawned with.
 struct SiteGroupRow {
     SiteGroup group;

@@ -8,10 +8,6 @@
 
 namespace {
 
-const std::array<std::span<const Vec3>, 6> kTablesInScanOrder = {
-    kDusterSites, kExconfedSites, kSwampSites, kInbredSites, kMountainmanSites, kBanditoSites,
-};
-
 std::string f(float value) { return formatFloat(value); }
 std::string u(std::uint32_t value) { return std::to_string(value); }
 
@@ -109,7 +105,7 @@ std::vector<std::string> expectedIdleTick(const FakeGame& game)
 {
     std::vector<std::string> lines = emptyRegistryOpening(game);
     append(lines, {"getPlayerPed()", playerPosition(game)});
-    for (const auto& table : kTablesInScanOrder) {
+    for (const auto& table : kSiteTables) {
         for (const Vec3& site : table)
             lines.push_back(distanceLine(game, site.x, site.y, site.z));
     }
@@ -195,8 +191,8 @@ std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& 
         append(want, {"getClockHours()", "getClockMinutes()", "getPlayerPed()", playerPosition(game),
                       distanceLine(game, site.x, site.y, site.z)});
         append(want, expectedPlayerLines(kExpectedDusterApproach, game.playerPed));
-        for (std::size_t group = 1; group < kTablesInScanOrder.size(); ++group) {
-            for (const Vec3& other : kTablesInScanOrder[group])
+        for (std::size_t group = 1; group < kSiteTables.size(); ++group) {
+            for (const Vec3& other : kSiteTables[group])
                 want.push_back(distanceLine(game, other.x, other.y, other.z));
         }
         append(want, {"isPedDead(101)", "wait(0)"});
