@@ -1,7 +1,9 @@
-// Benchmarks of one tick of the plug-in: idle, active and on hold, against the floor of the 98
-// natives an idle tick must make, and the registry walks at growing sizes. Each reports natives
+// Benchmarks of one tick of the plug-in: idle, active, on hold and with an ambush left behind,
+// the idle and left-behind ticks against the floor of the natives they must make, and the
+// registry walks at growing sizes. Each reports natives
 // and heap allocations per tick as counters.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_hook.h"
@@ -93,32 +96,45 @@ void BM_HoldTick(benchmark::State& state)
 }
 BENCHMARK(BM_HoldTick);
 
-// The idle tick's 98 natives with the same arguments through the same hook, with no plug-in
-// logic: what an idle tick cannot go below.
-void BM_Floor(benchmark::State& state)
+// A native as the floors issue it: its hash and its slots, ready made.
+struct FloorNative {
+    std::uint64_t hash;
+    std::vector<std::uint64_t> slots;
+};
+
+// The natives of a tick with the player alive and no member registered, with the arguments the
+// ticks pass: hold test, the corpse pass's position, clock, player state, the far purge's
+// position and, with the scan, its position and one distance per site.
+std::vector<FloorNative> floorNatives(bool withScan)
 {
-    prepare(0, false);
-    struct Native {
-        std::uint64_t hash;
-        std::vector<std::uint64_t> slots;
-    };
     const std::uint64_t player = slotU32(1000);
     const std::uint64_t origin = slotF32(0.0f);
-    std::vector<Native> natives = {
+    std::vector<FloorNative> natives = {
         {kIsGameOnHoldNative, {}},          {kGetPlayerPedNative, {}},
         {kGetEntityPositionNative, {player, slotI32(1), slotI32(0)}},
         {kGetClockHoursNative, {}},         {kGetClockMinutesNative, {}},
         {kGetPlayerIdNative, {}},           {kIsPlayerDeadNative, {slotU32(7)}},
         {kGetPlayerPedNative, {}},          {kGetEntityPositionNative, {player, slotI32(1), slotI32(0)}},
-        {kGetPlayerPedNative, {}},          {kGetEntityPositionNative, {player, slotI32(1), slotI32(0)}},
     };
+    if (!withScan)
+        return natives;
+    natives.push_back({kGetPlayerPedNative, {}});
+    natives.push_back({kGetEntityPositionNative, {player, slotI32(1), slotI32(0)}});
     for (const SiteGroupRow& row : kSiteGroups) {
         for (const Vec3& site : row.sites)
             natives.push_back({kDistanceBetweenNative,
                                {origin, origin, origin, slotF32(site.x), slotF32(site.y), slotF32(site.z), slotI32(1)}});
     }
+    return natives;
+}
+
+// Issues `natives` through the hook by a plain loop, with no plug-in logic: what a tick making
+// the same natives cannot go below.
+void measureFloor(benchmark::State& state, const std::vector<FloorNative>& natives)
+{
+    prepare(0, false);
     measure(state, [&] {
-        for (const Native& native : natives) {
+        for (const FloorNative& native : natives) {
             nativeInit(native.hash);
             for (const std::uint64_t slot : native.slots)
                 nativePush64(slot);
@@ -126,7 +142,23 @@ void BM_Floor(benchmark::State& state)
         }
     });
 }
+
+// The idle tick's 98 natives.
+void BM_Floor(benchmark::State& state) { measureFloor(state, floorNatives(true)); }
 BENCHMARK(BM_Floor);
+
+// An ambush left behind: the far purge took every member once the player rode off, and the scan
+// waits for the reset, which may be hours of game time away. Nine natives.
+void BM_LeftBehindTick(benchmark::State& state)
+{
+    prepare(0, false);
+    g_ambushActive = true;
+    measure(state, [] { ambushTick(); });
+}
+BENCHMARK(BM_LeftBehindTick);
+
+void BM_LeftBehindFloor(benchmark::State& state) { measureFloor(state, floorNatives(false)); }
+BENCHMARK(BM_LeftBehindFloor);
 
 // An active tick with N living members near the player: corpse pass, far purge and the victory
 // check each walk the registry.
@@ -148,9 +180,11 @@ void BM_CorpseWalk(benchmark::State& state)
 }
 BENCHMARK(BM_CorpseWalk)->Arg(5)->Arg(50)->Arg(500)->Complexity(benchmark::oN);
 
-// Prints the idle tick against the floor after the run (medians when repeated).
+// Prints each tick against its floor after the run (medians when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -162,22 +196,47 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        if (times_.count("BM_IdleTick") != 0 && times_.count("BM_Floor") != 0 && times_["BM_Floor"] > 0)
-            std::printf("idle tick / floor: %.3f\n", times_["BM_IdleTick"] / times_["BM_Floor"]);
+        printRatio("idle tick / floor", "BM_IdleTick", "BM_Floor");
+        printRatio("left-behind tick / its floor", "BM_LeftBehindTick", "BM_LeftBehindFloor");
     }
 
 private:
+    void printRatio(const char* label, const std::string& tick, const std::string& floor)
+    {
+        if (times_.count(tick) != 0 && times_.count(floor) != 0 && times_[floor] > 0)
+            std::printf("%s: %.3f\n", label, times_[tick] / times_[floor]);
+    }
+
     std::map<std::string, double> times_;
 };
+
+// Colour as the library's own console output has it: --benchmark_color=true|false|auto, where
+// auto (the default) colours only a terminal. Read before Initialize consumes the flag.
+benchmark::ConsoleReporter::OutputOptions outputOptions(int argc, char** argv)
+{
+    std::string color = "auto";
+    const std::string flag = "--benchmark_color=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(flag))
+            color = argv[i] + flag.size();
+    }
+    bool useColor = isatty(STDOUT_FILENO) != 0;
+    if (color == "true" || color == "yes" || color == "1")
+        useColor = true;
+    else if (color == "false" || color == "no" || color == "0")
+        useColor = false;
+    return useColor ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const benchmark::ConsoleReporter::OutputOptions options = outputOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
