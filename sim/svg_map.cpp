@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/sites.h"
 #include "plugin/plugin.h"
@@ -100,8 +103,10 @@ bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::v
     svg << "<circle cx=\"" << num(f.x(start.x)) << "\" cy=\"" << num(f.y(start.y))
         << "\" r=\"4\" fill=\"#1f4e9c\"><title>start</title></circle>\n";
 
-    // Ambushes: a ring around each site where one spawned, numbered in order.
+    // Ambushes: a ring around the site for each one that spawned there, numbered in order, and
+    // one label per site naming its ambushes, so repeats at a site do not print over each other.
     int count = 0;
+    std::vector<std::pair<std::pair<double, double>, std::string>> labels;  // site on the map, text
     for (const nlohmann::json& event : events) {
         if (event.value("event", "") != "ambush" || !event.contains("site"))
             continue;
@@ -111,9 +116,15 @@ bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::v
             << "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"><title>ambush " << count << ": "
             << escape(event.value("group", "")) << " " << event.value("row", 0) << " at day " << event.value("day", 0)
             << " " << escape(event.value("clock", "")) << "</title></circle>\n";
-        svg << "<text x=\"" << num(x + 8 + 3 * count) << "\" y=\"" << num(y - 4 - 3 * count) << "\">ambush " << count
-            << "</text>\n";
+        const auto site = std::make_pair(x, y);
+        const auto label = std::find_if(labels.begin(), labels.end(), [&](const auto& l) { return l.first == site; });
+        if (label == labels.end())
+            labels.push_back({site, "ambush " + std::to_string(count)});
+        else
+            label->second += ", " + std::to_string(count);
     }
+    for (const auto& [site, text] : labels)
+        svg << "<text x=\"" << num(site.first + 12) << "\" y=\"" << num(site.second - 8) << "\">" << text << "</text>\n";
 
     // Legend.
     const double legendY = f.height() + 25;

@@ -270,7 +270,10 @@ TEST_F(SimTest, MapShowsEverySiteAndTheAmbushes)
          at = svg.find("</title></circle><circle", at + 1))
         ++titles;
     EXPECT_EQ(titles, 87u);
-    EXPECT_NE(svg.find("ambush 2"), std::string::npos);
+    EXPECT_NE(svg.find("<title>ambush 2: "), std::string::npos);
+    // Both ambushes of the default scenario are at one site: one label names both.
+    EXPECT_NE(svg.find(">ambush 1, 2</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">ambush 2</text>"), std::string::npos);
     EXPECT_NE(svg.find("<polyline"), std::string::npos);
 }
 
