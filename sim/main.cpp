@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host.h"
+#include "output_file.h"
 #include "scenario.h"
 #include "svg_map.h"
 #include "timeline.h"
@@ -57,6 +58,10 @@ Arguments parseArguments(int argc, char** argv)
                 value = argv[++i];
             if (value.empty())
                 throw UsageError{flag + ": needs a file name"};
+            // A flag where the file name belongs was most likely meant as a flag; a file whose
+            // name starts with '-' can be given as ./-name or with '='.
+            if (value.size() > 1 && value[0] == '-' && arg == flag)
+                throw UsageError{flag + ": needs a file name, not the flag " + value};
             if (into)
                 throw UsageError{flag + ": given twice"};
             into = value;
@@ -78,17 +83,12 @@ Arguments parseArguments(int argc, char** argv)
     return args;
 }
 
-// An output must go to a writable directory; checked before anything runs or is written.
+// An output must be writable; checked before anything runs or is written.
 void checkOutputPath(const std::string& flag, const std::string& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    if (fs::is_directory(path, ignored))
-        throw UsageError{flag + " " + path + ": is a directory"};
-    const fs::path parent = fs::path(path).parent_path();
-    const std::string dir = parent.empty() ? "." : parent.string();
-    if (!fs::is_directory(dir, ignored) || access(dir.c_str(), W_OK) != 0)
-        throw UsageError{flag + " " + path + ": no writable directory " + dir};
+    const std::string problem = outputPathProblem(path);
+    if (!problem.empty())
+        throw UsageError{flag + " " + path + ": " + problem};
 }
 
 std::string programDirectory()
@@ -139,16 +139,17 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
 
-    int status = 0;
-    if (args.jsonPath && !timeline.writeJsonLines(*args.jsonPath)) {
+    // The outputs are written in turn; after a failure the rest are left unwritten.
+    if (args.jsonPath && !writeWholeFile(*args.jsonPath, timeline.jsonLines())) {
         std::fprintf(stderr, "campspawn-sim: --json %s: cannot be written\n", args.jsonPath->c_str());
-        status = kExitFailure;
+        return kExitFailure;
     }
-    if (args.mapPath && !writeMapSvg(*args.mapPath, scenario, timeline.events())) {
-        std::fprintf(stderr, "campspawn-sim: --map %s: cannot be written\n", args.mapPath->c_str());
-        status = kExitFailure;
-    }
-    if (args.mapPath && status == 0)
+    if (args.mapPath) {
+        if (!writeWholeFile(*args.mapPath, mapSvg(scenario, timeline.events()))) {
+            std::fprintf(stderr, "campspawn-sim: --map %s: cannot be written\n", args.mapPath->c_str());
+            return kExitFailure;
+        }
         std::printf("map written to %s\n", args.mapPath->c_str());
-    return status;
+    }
+    return 0;
 }

@@ -194,14 +194,18 @@ const std::vector<int>& knownVariantHours()
     return kHours;
 }
 
+// The longest stretch of game time a scenario may plan: its end, any event, any pause, and the
+// whole route at its speeds. It bounds how long a run can take.
+constexpr double kMaxGameSeconds = 30.0 * 24 * 3600;
+
 Scenario parseScenario(const std::string& text, const std::string& source)
 {
     const Reader in(source);
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        // The library's message carries the line and column.
+    } catch (const json::exception& error) {
+        // A syntax error or a number too large for a double; the message carries the place.
         std::string what = error.what();
         const std::size_t tag = what.find("] ");
         throw ScenarioError(source + ": not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
@@ -272,6 +276,7 @@ Scenario parseScenario(const std::string& text, const std::string& source)
     const json& route = root["route"];
     if (!route.is_array() || route.empty())
         in.fail("route", "must be a non-empty list of waypoints");
+    double routeSeconds = 0;
     for (std::size_t i = 0; i < route.size(); ++i) {
         const std::string field = "route[" + std::to_string(i) + "]";
         const json& value = in.object(route[i], field);
@@ -279,10 +284,23 @@ Scenario parseScenario(const std::string& text, const std::string& source)
         Waypoint waypoint;
         waypoint.position = in.place(value, field, &waypoint.label);
         waypoint.speed = value.contains("speed") ? in.speed(value["speed"], field + ".speed") : defaultSpeed;
-        if (value.contains("pause"))
+        if (value.contains("pause")) {
             waypoint.pauseSeconds = in.nonNegative(value["pause"], field + ".pause");
+            if (waypoint.pauseSeconds > kMaxGameSeconds)
+                in.fail(field + ".pause", "must be at most 30 days of game time");
+        }
+        if (!scenario.route.empty()) {
+            const Vec3& from = scenario.route.back().position;
+            const double leg = std::hypot(double(waypoint.position.x) - from.x, double(waypoint.position.y) - from.y,
+                                          double(waypoint.position.z) - from.z);
+            routeSeconds += leg / waypoint.speed;
+        }
+        routeSeconds += waypoint.pauseSeconds;
         scenario.route.push_back(waypoint);
     }
+    if (routeSeconds > kMaxGameSeconds)
+        in.fail("route", "takes " + std::to_string(static_cast<long long>(routeSeconds / 86400)) +
+                             " days of game time at its speeds and pauses; at most 30");
 
     if (root.contains("events")) {
         const json& events = root["events"];
@@ -296,6 +314,8 @@ Scenario parseScenario(const std::string& text, const std::string& source)
             if (!value.contains("at"))
                 in.fail(field + ".at", "missing (seconds of game time)");
             event.atSeconds = in.nonNegative(value["at"], field + ".at");
+            if (event.atSeconds > kMaxGameSeconds)
+                in.fail(field + ".at", "must be at most 30 days of game time");
             if (!value.contains("event"))
                 in.fail(field + ".event", "missing");
             event.kind = parseEventKind(in, value["event"], field + ".event");
@@ -306,8 +326,10 @@ Scenario parseScenario(const std::string& text, const std::string& source)
                 in.fail(field + ".count", "only goes with kill-members");
             if (value.contains("hours") && !takesHours)
                 in.fail(field + ".hours", "only goes with sleep");
-            if ((value.contains("pos") || value.contains("site")) && !takesPlace)
-                in.fail(field + (value.contains("pos") ? ".pos" : ".site"), "only goes with respawn-player");
+            for (const char* key : {"pos", "site", "offset"}) {
+                if (value.contains(key) && !takesPlace)
+                    in.fail(field + "." + key, "only goes with respawn-player");
+            }
             if (takesCount && value.contains("count")) {
                 const json& count = value["count"];
                 if (!count.is_number_integer() || count.get<long long>() < 1 || count.get<long long>() > 1000)
@@ -321,7 +343,7 @@ Scenario parseScenario(const std::string& text, const std::string& source)
                 if (event.hours > 24 * 30)
                     in.fail(field + ".hours", "must be at most 720");
             }
-            if (takesPlace && (value.contains("pos") || value.contains("site"))) {
+            if (takesPlace && (value.contains("pos") || value.contains("site") || value.contains("offset"))) {
                 std::string label;
                 event.position = in.place(value, field, &label);
             }
@@ -333,7 +355,7 @@ Scenario parseScenario(const std::string& text, const std::string& source)
 
     if (root.contains("end")) {
         scenario.endSeconds = in.positive(root["end"], "end");
-        if (*scenario.endSeconds > 30.0 * 24 * 3600)
+        if (*scenario.endSeconds > kMaxGameSeconds)
             in.fail("end", "must be at most 30 days of game time");
     }
     return scenario;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,7 +52,7 @@ std::string escape(const std::string& text)
 
 }  // namespace
 
-bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::vector<nlohmann::json>& events)
+std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events)
 {
     Frame f{1e9, -1e9, 1e9, -1e9, 1};
     auto include = [&f](double x, double y) {
@@ -138,11 +137,5 @@ bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::v
     svg << "<text x=\"10\" y=\"" << num(legendY + 25)
         << "\">Circles: 50-unit trigger radius. Dashed line: the route. Black rings: ambushes.</text>\n";
     svg << "</svg>\n";
-
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file << svg.str();
-    file.close();
-    return !file.fail();
+    return svg.str();
 }

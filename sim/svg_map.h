@@ -9,5 +9,5 @@
 
 #include "scenario.h"
 
-// Draws the map from the scenario and the logged events; false if the file cannot be written.
-bool writeMapSvg(const std::string& path, const Scenario& scenario, const std::vector<nlohmann::json>& events);
+// The map drawn from the scenario and the logged events, as SVG text.
+std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events);

@@ -2,7 +2,6 @@
 #include "timeline.h"
 
 #include <cmath>
-#include <fstream>
 
 std::string formatGameTime(double seconds)
 {
@@ -40,13 +39,10 @@ void Timeline::note(const std::string& line) const
         std::fprintf(text_, "%s\n", line.c_str());
 }
 
-bool Timeline::writeJsonLines(const std::string& path) const
+std::string Timeline::jsonLines() const
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
+    std::string text;
     for (const nlohmann::json& event : events_)
-        file << event.dump() << '\n';
-    file.close();
-    return !file.fail();
+        text += event.dump() + '\n';
+    return text;
 }

@@ -30,8 +30,8 @@ public:
     void note(const std::string& line) const;
 
     const std::vector<nlohmann::json>& events() const { return events_; }
-    // Writes every event as one JSON object per line; false if the file cannot be written.
-    bool writeJsonLines(const std::string& path) const;
+    // Every event as one JSON object per line.
+    std::string jsonLines() const;
 
 private:
     std::FILE* text_;

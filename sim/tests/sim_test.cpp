@@ -57,7 +57,8 @@ protected:
         return file(name);
     }
 
-    // Runs the sim with `args`; stdout is discarded, stderr and the --json log are kept.
+    // Runs the sim with `args`; stdout is discarded, stderr and the --json log (if a regular file)
+    // are kept.
     SimRun runSim(const std::vector<std::string>& args) const
     {
         const fs::path errPath = file("stderr.txt");
@@ -82,7 +83,7 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         result.errors = readFile(errPath);
         for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-            if (args[i] == "--json" && fs::exists(args[i + 1])) {
+            if (args[i] == "--json" && fs::is_regular_file(args[i + 1])) {
                 std::istringstream lines(readFile(args[i + 1]));
                 for (std::string line; std::getline(lines, line);)
                     result.events.push_back(json::parse(line));
@@ -304,6 +305,15 @@ TEST_F(SimTest, BadInputIsOneClearLineStatusTwoAndNoOutput)
         {"unknown flag", valid.c_str(), {"--frob"}, {"--frob", "unknown flag"}},
         {"flag without value", valid.c_str(), {"--map"}, {"--map", "needs a file name"}},
         {"output in a missing directory", valid.c_str(), {"--map", "/nonexistent-dir/map.svg"}, {"--map", "/nonexistent-dir"}},
+        {"a flag where the file name belongs", valid.c_str(), {"--map", "--help"}, {"--map", "not the flag --help"}},
+        {"number beyond a double", R"({"variant": "8h", "route": [{"pos": [1e400, 0, 0]}]})", {},
+         {"bad.json", "not valid JSON", "1e400"}},
+        {"event beyond 30 days", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "events": [{"at": 1e12, "event": "hold-on"}]})",
+         {}, {"bad.json", "events[0].at", "30 days"}},
+        {"route too slow to finish", R"({"variant": "8h", "speed": 1e-9, "route": [{"pos": [0, 0, 0]}, {"pos": [100, 0, 0]}]})",
+         {}, {"bad.json", "route", "at most 30"}},
+        {"offset without a site", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "events": [{"at": 1, "event": "hold-on", "offset": [1, 2, 3]}]})",
+         {}, {"bad.json", "events[0].offset", "respawn-player"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +329,19 @@ TEST_F(SimTest, BadInputIsOneClearLineStatusTwoAndNoOutput)
             EXPECT_NE(run.errors.find(fragment), std::string::npos) << "missing \"" << fragment << "\" in " << run.errors;
         EXPECT_FALSE(fs::exists(file("events.jsonl")));
     }
+}
+
+// An output that fails to write is reported, and the outputs after it are not written: an
+// existing map keeps its contents.
+TEST_F(SimTest, AFailedOutputStopsTheOthersAndKeepsWhatWasThere)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full to fail a write";
+    writeScenario("map.svg", "old map");
+    const SimRun run = runSim({"--json", "/dev/full", "--map", file("map.svg").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "campspawn-sim: --json /dev/full: cannot be written\n");
+    EXPECT_EQ(readFile(file("map.svg")), "old map");
 }
 
 }  // namespace
