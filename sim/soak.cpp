@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <algorithm>
 #include <bit>
 #include <random>
@@ -439,32 +440,48 @@ private:
 
 int main(int argc, char** argv)
 {
-    std::uint64_t seed = 1;
-    long long frames = 1'000'000;
+    const char* program = argv[0];
+    std::optional<std::uint64_t> seed;
+    std::optional<long long> frames;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        char* end = nullptr;
-        if ((arg == "--seed" || arg == "--frames") && i + 1 < argc) {
-            const unsigned long long value = std::strtoull(argv[++i], &end, 10);
-            if (*end == '\0' && end != argv[i] && value > 0 && value < (1ull << 40)) {
-                if (arg == "--seed")
-                    seed = value;
-                else
-                    frames = static_cast<long long>(value);
-                continue;
-            }
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: %s [--seed N] [--frames N]\n"
+                        "Plays a randomised scenario from the seed (default 1) for N frames (default 1000000)\n"
+                        "against the plug-in linked into this program and checks the world against it after\n"
+                        "every frame.\n"
+                        "Exit status: 0 every check held, 1 a check failed, 2 bad arguments.\n",
+                        program);
+            return 0;
         }
-        std::fprintf(stderr,
-                     "usage: %s [--seed N] [--frames N]\n"
-                     "Plays a randomised scenario from the seed for N frames (default 1000000) against the\n"
-                     "plug-in linked into this program and checks the world against it after every frame.\n"
-                     "Exit status: 0 every check held, 1 a check failed, 2 bad arguments.\n",
-                     argv[0]);
-        return 2;
+        // One line naming what is wrong, and status 2.
+        auto bad = [&](const std::string& what) {
+            std::fprintf(stderr, "%s: %s (see --help)\n", program, what.c_str());
+            return 2;
+        };
+        if (arg != "--seed" && arg != "--frames")
+            return bad(arg + ": unknown argument");
+        if ((arg == "--seed" && seed) || (arg == "--frames" && frames))
+            return bad(arg + ": given twice");
+        if (i + 1 >= argc)
+            return bad(arg + ": needs a number");
+        const std::string text = argv[++i];
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || value == 0 || value >= (1ull << 40))
+            return bad(arg + " " + text + ": must be a whole number from 1 to " + std::to_string((1ull << 40) - 1));
+        if (arg == "--seed")
+            seed = value;
+        else
+            frames = static_cast<long long>(value);
     }
 
+    if (!seed)
+        seed = 1;
+    if (!frames)
+        frames = 1'000'000;
     const int variantHours = kCooldownMinutes / 60;
-    const Scenario scenario = makeScenario(seed, variantHours, frames);
+    const Scenario scenario = makeScenario(*seed, variantHours, *frames);
     Timeline timeline(nullptr, false);
     SoakChecker checker;
     SimOptions options;
@@ -484,7 +501,7 @@ int main(int argc, char** argv)
                 "  peds created %lld, deleted %lld (%lld bodies cleared, %lld far, %lld at a death), left at unload "
                 "%lld\n"
                 "  %lld failed checks; %.1f s\n",
-                variantHours, static_cast<unsigned long long>(seed), frames, f.days, f.ticks, f.ambushes, f.resets,
+                variantHours, static_cast<unsigned long long>(*seed), *frames, f.days, f.ticks, f.ambushes, f.resets,
                 f.playerDeaths, f.scansAfterDeath, f.created, f.deleted, f.bodiesCleared, f.farPurged, f.deathPurged,
                 f.leftAtUnload, checker.failureCount(), wall);
     for (const std::string& failure : checker.failures())
