@@ -11,6 +11,8 @@ case "$repetitions" in
   '' | *[!0-9]* | 0) echo "bench-layouts: REPETITIONS must be a positive whole number, not '$repetitions'" >&2; exit 2 ;;
 esac
 
+source scripts/quietly.sh
+
 layouts=(
   ""
   "-falign-functions=16"
@@ -23,11 +25,17 @@ layouts=(
 for i in "${!layouts[@]}"; do
   flags=${layouts[$i]}
   dir=build/layouts/$i
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMPSPAWN_TESTS=OFF \
-    -DCAMPSPAWN_DIST_DIR="$PWD/$dir/dist" -DCMAKE_CXX_FLAGS="$flags" > /dev/null
-  cmake --build "$dir" --target campspawn_bench -j2 > /dev/null
-  ratio=$("$dir/bench/campspawn_bench" --benchmark_filter='^BM_(IdleTick|Floor)$' \
-    --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true --benchmark_color=false 2> /dev/null | sed -n 's/^idle tick \/ floor: //p')
+  quietly cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMPSPAWN_TESTS=OFF \
+    -DCAMPSPAWN_DIST_DIR="$PWD/$dir/dist" -DCMAKE_CXX_FLAGS="$flags"
+  quietly cmake --build "$dir" --target campspawn_bench -j2
+  # The library prints its context on stderr: shown only if the run fails.
+  err=$(mktemp)
+  if ! output=$("$dir/bench/campspawn_bench" --benchmark_filter='^BM_(IdleTick|Floor)$' \
+      --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+      --benchmark_report_aggregates_only=true --benchmark_color=false 2> "$err"); then
+    cat "$err" >&2; rm -f "$err"; exit 1
+  fi
+  rm -f "$err"
+  ratio=$(sed -n 's/^idle tick \/ floor: //p' <<< "$output")
   printf '%-24s idle tick / floor: %s\n' "${flags:-(default)}" "$ratio"
 done

@@ -4,11 +4,12 @@
 # game host and draws its map to dist/campspawn-map.svg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/quietly.sh
 scripts/install-deps.sh
 
 for preset in default windows; do
-  cmake --preset "$preset" > /dev/null
-  cmake --build --preset "$preset" > /dev/null
+  quietly cmake --preset "$preset"
+  quietly cmake --build --preset "$preset"
 done
 echo "Built:"
 ls -l dist/linux/ dist/windows/ dist/*.zip

@@ -8,9 +8,15 @@ frames=${1:-1000000}
 shift || true
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
+for number in "$frames" "${seeds[@]}"; do
+  case "$number" in
+    '' | *[!0-9]* | 0) echo "soak: FRAMES and SEEDs must be positive whole numbers, not '$number'" >&2; exit 2 ;;
+  esac
+done
+source scripts/quietly.sh
 
-cmake --preset default > /dev/null
-cmake --build --preset default > /dev/null
+quietly cmake --preset default
+quietly cmake --build --preset default
 
 status=0
 start=$(date +%s)
