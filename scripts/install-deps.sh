@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache binutils   # the build
-  libgtest-dev libgmock-dev               # tests
+  libgtest-dev                            # tests
   libboost-context-dev                    # the script fibers of the test hook and the simulator
   nlohmann-json3-dev                      # the simulator's scenario files and event log
   libbenchmark-dev                        # benchmarks
