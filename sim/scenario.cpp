@@ -96,7 +96,7 @@ public:
             if (value.contains("offset"))
                 fail(join(field, "offset"), "only goes with \"site\"");
             const Vec3 p = point(value["pos"], join(field, "pos"));
-            *label = "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
+            *label = ::place(p);
             return p;
         }
         const std::string siteField = join(field, "site");
@@ -122,8 +122,7 @@ public:
         if (value.contains("offset")) {
             const Vec3 offset = point(value["offset"], join(field, "offset"));
             p = {p.x + offset.x, p.y + offset.y, p.z + offset.z};
-            *label += " +(" + formatCoordinate(offset.x) + ", " + formatCoordinate(offset.y) + ", " +
-                      formatCoordinate(offset.z) + ")";
+            *label += " +" + ::place(offset);
         }
         return p;
     }

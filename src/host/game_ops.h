@@ -3,7 +3,7 @@
 //
 // Host values (ped handles, hashes, the player id) are 32-bit values issued by the host and
 // handed back unchanged. Nothing is cached: names are hashed and the player's ped fetched anew
-// at every use, because the host may change them at any time.
+// at every use.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +81,7 @@ std::uint32_t getPlayerPed();
 std::uint32_t getPlayerId();
 // (player id) -> flag: the player is dead.
 bool isPlayerDead(std::uint32_t player);
-// () -> flag: the game is on hold (a pause menu) and the tick does nothing.
+// () -> flag: the game is on hold and the tick does nothing.
 bool isGameOnHold();
 // () -> the in-game clock's hour, 0 to 23 from a well-behaved host.
 std::int32_t getClockHours();

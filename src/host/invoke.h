@@ -9,8 +9,8 @@
 
 #include "host/script_hook.h"
 
-// A native's result as the hook leaves it: at least 24 bytes, of which a 32-bit result uses the
-// first 4. The pointer is read at once and never kept past the next native call or wait.
+// A native's result as the hook leaves it: a 32-bit result is its first 4 bytes, a position its
+// first 24. The pointer is read at once and never kept past the next native call or wait.
 using NativeResult = const unsigned long long*;
 
 // Performs one native: init with the hash, one push per slot in order, then the call. The slots

@@ -28,7 +28,7 @@ CAMPSPAWN_HOOK_IMPORT void scriptRegister(HINSTANCE module, void (*entry)())
 // Stops running the module's script.
 CAMPSPAWN_HOOK_IMPORT void scriptUnregister(HINSTANCE module)
     CAMPSPAWN_HOOK_NAME("?scriptUnregister@@YAXPEAUHINSTANCE__@@@Z");
-// Yields to the game: 0 returns on the next frame, n after n milliseconds of game time.
+// Yields to the game: 0 returns on the next frame, n after n milliseconds, the game running meanwhile.
 CAMPSPAWN_HOOK_IMPORT void scriptWait(unsigned long milliseconds) CAMPSPAWN_HOOK_NAME("?scriptWait@@YAXK@Z");
 // Starts a native call by hash.
 CAMPSPAWN_HOOK_IMPORT void nativeInit(unsigned long long hash) CAMPSPAWN_HOOK_NAME("?nativeInit@@YAX_K@Z");

@@ -36,7 +36,8 @@ struct SpeechStep {
     std::uint32_t waitAfterMs;  // pause after the line; the last step of a sequence has none
 };
 
-// Marks the last step of a sequence, after which nothing waits.
+// The wait of a sequence's last step, which the runner never waits: it waits after every step
+// but the last.
 constexpr std::uint32_t kNoWait = 0;
 
 using SpeechSequence = std::span<const SpeechStep>;
