@@ -116,9 +116,18 @@ int main(int argc, char** argv)
             checkOutputPath("--json", *args.jsonPath);
         if (args.mapPath)
             checkOutputPath("--map", *args.mapPath);
-        if (args.jsonPath && args.mapPath &&
-            std::filesystem::weakly_canonical(*args.jsonPath) == std::filesystem::weakly_canonical(*args.mapPath))
+        const auto same = [](const std::string& a, const std::string& b) {
+            std::error_code errorA, errorB;
+            const auto pathA = std::filesystem::weakly_canonical(a, errorA);
+            const auto pathB = std::filesystem::weakly_canonical(b, errorB);
+            return !errorA && !errorB && pathA == pathB;
+        };
+        if (args.jsonPath && args.mapPath && same(*args.jsonPath, *args.mapPath))
             throw UsageError{"--json and --map name the same file"};
+        for (const auto& [flag, path] : {std::pair{"--json", args.jsonPath}, std::pair{"--map", args.mapPath}}) {
+            if (path && args.scenario && same(*path, *args.scenario))
+                throw UsageError{std::string(flag) + " " + *path + ": is the scenario file"};
+        }
     } catch (const UsageError& error) {
         std::fprintf(stderr, "campspawn-sim: %s\n", error.message.c_str());
         return kExitBadInput;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -160,11 +161,19 @@ private:
 int parseClock(const Reader& in, const json& value, const std::string& field)
 {
     const std::string text = in.string(value, field);
-    int hour = -1, minute = -1;
-    char colon = 0;
-    std::istringstream stream(text);
-    if (!(stream >> hour >> colon >> minute) || colon != ':' || !stream.eof() || hour < 0 || hour > 23 ||
-        minute < 0 || minute > 59)
+    // H:MM or HH:MM, digits only.
+    const std::size_t colon = text.find(':');
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                           text.begin() + static_cast<std::ptrdiff_t>(from + count),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (colon == std::string::npos || colon < 1 || colon > 2 || text.size() != colon + 3 || !digits(0, colon) ||
+        !digits(colon + 1, 2))
+        in.fail(field, "must be a time of day \"HH:MM\"");
+    const int hour = std::stoi(text.substr(0, colon));
+    const int minute = std::stoi(text.substr(colon + 1));
+    if (hour > 23 || minute > 59)
         in.fail(field, "must be a time of day \"HH:MM\"");
     return hour * 60 + minute;
 }
@@ -362,6 +371,9 @@ Scenario parseScenario(const std::string& text, const std::string& source)
 
 Scenario loadScenarioFile(const std::string& path)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw ScenarioError(path + ": is a directory, not a scenario file");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw ScenarioError(path + ": cannot be read");

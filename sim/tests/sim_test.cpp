@@ -312,6 +312,11 @@ TEST_F(SimTest, BadInputIsOneClearLineStatusTwoAndNoOutput)
          {}, {"bad.json", "events[0].at", "30 days"}},
         {"route too slow to finish", R"({"variant": "8h", "speed": 1e-9, "route": [{"pos": [0, 0, 0]}, {"pos": [100, 0, 0]}]})",
          {}, {"bad.json", "route", "at most 30"}},
+        {"clock with a sign", R"({"variant": "8h", "clock": {"start": "+1:-0"}, "route": [{"pos": [0, 0, 0]}]})", {},
+         {"bad.json", "clock.start"}},
+        {"clock with a space", R"({"variant": "8h", "clock": {"start": " 10:05"}, "route": [{"pos": [0, 0, 0]}]})", {},
+         {"bad.json", "clock.start"}},
+        {"map over the scenario", valid.c_str(), {"--map", file("bad.json").string()}, {"--map", "is the scenario file"}},
         {"offset without a site", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "events": [{"at": 1, "event": "hold-on", "offset": [1, 2, 3]}]})",
          {}, {"bad.json", "events[0].offset", "respawn-player"}},
     };
@@ -329,6 +334,11 @@ TEST_F(SimTest, BadInputIsOneClearLineStatusTwoAndNoOutput)
             EXPECT_NE(run.errors.find(fragment), std::string::npos) << "missing \"" << fragment << "\" in " << run.errors;
         EXPECT_FALSE(fs::exists(file("events.jsonl")));
     }
+
+    fs::create_directory(file("scenarios.d"));
+    const SimRun run = runSim({file("scenarios.d").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("is a directory"), std::string::npos) << run.errors;
 }
 
 // An output that fails to write is reported, and the outputs after it are not written: an
