@@ -130,6 +130,21 @@ FakePed* FakeGame::findPed(std::uint32_t handle)
     return nullptr;
 }
 
+FakePed* FakeGame::pedFor(std::uint32_t handle, const char* native)
+{
+    FakePed* deleted = nullptr;
+    for (FakePed& ped : peds) {
+        if (ped.handle != handle)
+            continue;
+        if (!ped.deleted)
+            return &ped;
+        deleted = &ped;
+    }
+    if (deleted != nullptr)
+        faults.push_back(std::string(native) + ": ped " + std::to_string(handle) + " was deleted");
+    return deleted;
+}
+
 std::vector<std::string> FakeGame::takeTranscript()
 {
     std::vector<std::string> taken;
@@ -279,7 +294,7 @@ unsigned long long* FakeGame::nativeCall()
         const std::uint32_t entity = low32(s[0]);
         if (entity == playerPed) {
             answerPosition(playerX, playerY, playerZ);
-        } else if (const FakePed* ped = findPed(entity)) {
+        } else if (const FakePed* ped = pedFor(entity, "getEntityPosition")) {
             answerPosition(ped->x, ped->y, ped->z);
         } else {
             answerPosition(0, 0, 0);
@@ -296,13 +311,13 @@ unsigned long long* FakeGame::nativeCall()
         }
         answer32(low32(slotOfFloat(d)));
     } else if (name == "isPedDead") {
-        const FakePed* ped = findPed(low32(s[0]));
+        const FakePed* ped = pedFor(low32(s[0]), "isPedDead");
         answer32(ped != nullptr && ped->dead ? 1u : 0u);
     } else if (name == "getEntityModel") {
-        const FakePed* ped = findPed(low32(s[0]));
+        const FakePed* ped = pedFor(low32(s[0]), "getEntityModel");
         answer32(ped != nullptr ? ped->model : 0u);
     } else if (name == "deletePed") {
-        if (FakePed* ped = findPed(*slotPointer<std::uint32_t>(s[0]))) {
+        if (FakePed* ped = pedFor(*slotPointer<std::uint32_t>(s[0]), "deletePed")) {
             ped->deleted = true;
             ++ped->deleteCount;
         }

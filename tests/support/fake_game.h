@@ -4,7 +4,8 @@
 // creates), records every native and wait as one transcript line, and is hostile where a real
 // host may be: the unread high bytes of every 32-bit result and of every position slot hold
 // garbage, so a reader of the wrong width or offset is caught. Protocol faults (a 32-bit slot
-// with high bytes set, a wrong slot count, a null voice name) are collected in `faults`.
+// with high bytes set, a wrong slot count, a null voice name, a ped used after its deletion) are
+// collected in `faults`.
 //
 // Portable C++ with no dependencies, so the Windows stand-in hook can share it.
 #pragma once
@@ -67,6 +68,9 @@ struct FakeGame {
     std::string nameOfHash(std::uint32_t hash) const;
 
     FakePed* findPed(std::uint32_t handle);
+    // The ped `native` names: the live one with that handle, or else a deleted one, which is a
+    // fault (the host may have given the handle to something else by now).
+    FakePed* pedFor(std::uint32_t handle, const char* native);
     // Takes the transcript recorded so far and starts a new one.
     std::vector<std::string> takeTranscript();
 
