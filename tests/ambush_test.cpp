@@ -293,12 +293,10 @@ TEST_F(Ambush, FarPurgeAndCorpseClearanceBoundaries)
         tick();
         ASSERT_EQ(game().peds.size(), 5u);
         game().peds[2].dead = c.dead;
-        const std::uint32_t target = game().peds[2].handle;
-        game().distance = [&, target](float, float, float, float x, float y, float z) {
+        game().distance = [&](float, float, float, float x, float y, float z) {
             const FakePed& p = game().peds[2];
             if (x == p.x && y == p.y && z == p.z)
                 return c.distance;
-            (void)target;
             return 10.0f;
         };
         tick();
