@@ -1,7 +1,6 @@
 // Benchmarks of one tick of the plug-in: idle, active, on hold and with an ambush left behind,
 // the idle and left-behind ticks against the floor of the natives they must make, and the
-// registry walks at growing sizes. Each reports natives
-// and heap allocations per tick as counters.
+// registry walks at growing sizes. Each reports natives and heap allocations per tick as counters.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

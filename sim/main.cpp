@@ -112,10 +112,6 @@ int main(int argc, char** argv)
         }
         scenario = args.scenario ? loadScenarioFile(*args.scenario)
                                  : parseScenario(kDefaultScenarioJson, "built-in default scenario");
-        if (args.jsonPath)
-            checkOutputPath("--json", *args.jsonPath);
-        if (args.mapPath)
-            checkOutputPath("--map", *args.mapPath);
         const auto same = [](const std::string& a, const std::string& b) {
             std::error_code errorA, errorB;
             const auto pathA = std::filesystem::weakly_canonical(a, errorA);
@@ -125,7 +121,10 @@ int main(int argc, char** argv)
         if (args.jsonPath && args.mapPath && same(*args.jsonPath, *args.mapPath))
             throw UsageError{"--json and --map name the same file"};
         for (const auto& [flag, path] : {std::pair{"--json", args.jsonPath}, std::pair{"--map", args.mapPath}}) {
-            if (path && args.scenario && same(*path, *args.scenario))
+            if (!path)
+                continue;
+            checkOutputPath(flag, *path);
+            if (args.scenario && same(*path, *args.scenario))
                 throw UsageError{std::string(flag) + " " + *path + ": is the scenario file"};
         }
     } catch (const UsageError& error) {

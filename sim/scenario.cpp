@@ -161,15 +161,10 @@ private:
 int parseClock(const Reader& in, const json& value, const std::string& field)
 {
     const std::string text = in.string(value, field);
-    // H:MM or HH:MM, digits only.
+    // H:MM or HH:MM: digits around the one character that is not a digit, the colon.
     const std::size_t colon = text.find(':');
-    const auto digits = [&](std::size_t from, std::size_t count) {
-        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
-                           text.begin() + static_cast<std::ptrdiff_t>(from + count),
-                           [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (colon == std::string::npos || colon < 1 || colon > 2 || text.size() != colon + 3 || !digits(0, colon) ||
-        !digits(colon + 1, 2))
+    const auto notDigit = [](char c) { return c < '0' || c > '9'; };
+    if ((colon != 1 && colon != 2) || text.size() != colon + 3 || std::count_if(text.begin(), text.end(), notDigit) != 1)
         in.fail(field, "must be a time of day \"HH:MM\"");
     const int hour = std::stoi(text.substr(0, colon));
     const int minute = std::stoi(text.substr(colon + 1));

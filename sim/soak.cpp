@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -441,8 +441,9 @@ private:
 int main(int argc, char** argv)
 {
     const char* program = argv[0];
-    std::optional<std::uint64_t> seed;
-    std::optional<long long> frames;
+    std::uint64_t seed = 1;
+    long long frames = 1'000'000;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -461,7 +462,7 @@ int main(int argc, char** argv)
         };
         if (arg != "--seed" && arg != "--frames")
             return bad(arg + ": unknown argument");
-        if ((arg == "--seed" && seed) || (arg == "--frames" && frames))
+        if (!given.insert(arg).second)
             return bad(arg + ": given twice");
         if (i + 1 >= argc)
             return bad(arg + ": needs a number");
@@ -476,12 +477,8 @@ int main(int argc, char** argv)
             frames = static_cast<long long>(value);
     }
 
-    if (!seed)
-        seed = 1;
-    if (!frames)
-        frames = 1'000'000;
     const int variantHours = kCooldownMinutes / 60;
-    const Scenario scenario = makeScenario(*seed, variantHours, *frames);
+    const Scenario scenario = makeScenario(seed, variantHours, frames);
     Timeline timeline(nullptr, false);
     SoakChecker checker;
     SimOptions options;
@@ -501,7 +498,7 @@ int main(int argc, char** argv)
                 "  peds created %lld, deleted %lld (%lld bodies cleared, %lld far, %lld at a death), left at unload "
                 "%lld\n"
                 "  %lld failed checks; %.1f s\n",
-                variantHours, static_cast<unsigned long long>(*seed), *frames, f.days, f.ticks, f.ambushes, f.resets,
+                variantHours, static_cast<unsigned long long>(seed), frames, f.days, f.ticks, f.ambushes, f.resets,
                 f.playerDeaths, f.scansAfterDeath, f.created, f.deleted, f.bodiesCleared, f.farPurged, f.deathPurged,
                 f.leftAtUnload, checker.failureCount(), wall);
     for (const std::string& failure : checker.failures())
