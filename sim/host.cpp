@@ -151,8 +151,8 @@ enum class ScanPhase { Scanning, SpawnTick, Blocked };
 struct SimHost {
     SimHost(const Scenario& scenario, Timeline& timeline) : scenario(scenario), timeline(timeline), world(scenario, timeline)
     {
-        for (const std::span<const Vec3> table : kSiteTables) {
-            for (const Vec3& site : table)
+        for (const SiteTable& table : kSiteTables) {
+            for (const Vec3& site : table.sites)
                 sitePoints.insert(bitsOf(site.x, site.y, site.z));
         }
     }

@@ -111,7 +111,7 @@ public:
         const std::optional<SiteGroup> group = siteGroupByName(groupName);
         if (!group)
             fail(join(siteField, "group"), "unknown site group \"" + groupName + "\" (" + siteGroupNameList() + ")");
-        const std::span<const Vec3> table = kSiteTables[static_cast<std::size_t>(*group)];
+        const std::span<const Vec3> table = sitesOf(*group);
         const json& rowValue = site["row"];
         if (!rowValue.is_number_integer() || rowValue.get<long long>() < 0 ||
             rowValue.get<long long>() >= static_cast<long long>(table.size()))

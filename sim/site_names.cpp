@@ -36,12 +36,11 @@ std::string siteGroupNameList()
 SiteRef nearestSite(const Vec3& point)
 {
     SiteRef best{SiteGroup::Duster, 0, {}, INFINITY};
-    for (std::size_t g = 0; g < kSiteTables.size(); ++g) {
-        const std::span<const Vec3> table = kSiteTables[g];
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            const auto d = static_cast<float>(distance(table[i], point));
+    for (const SiteTable& table : kSiteTables) {
+        for (std::size_t i = 0; i < table.sites.size(); ++i) {
+            const auto d = static_cast<float>(distance(table.sites[i], point));
             if (d < best.distance)
-                best = {static_cast<SiteGroup>(g), i, table[i], d};
+                best = {table.group, i, table.sites[i], d};
         }
     }
     return best;

@@ -63,8 +63,8 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
         f.minY = std::min(f.minY, y - kMarginUnits);
         f.maxY = std::max(f.maxY, y + kMarginUnits);
     };
-    for (const std::span<const Vec3> table : kSiteTables) {
-        for (const Vec3& site : table)
+    for (const SiteTable& table : kSiteTables) {
+        for (const Vec3& site : table.sites)
             include(site.x, site.y);
     }
     for (const Waypoint& waypoint : scenario.route)
@@ -81,12 +81,12 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
         << " (" << scenario.variantHours << " h variant)</text>\n";
 
     // Sites: the trigger circle to scale, and a dot that stays visible at this scale.
-    for (std::size_t g = 0; g < kSiteTables.size(); ++g) {
-        const SiteGroup group = static_cast<SiteGroup>(g);
-        const char* colour = kGroupColours[g];
+    for (const SiteTable& table : kSiteTables) {
+        const SiteGroup group = table.group;
+        const char* colour = kGroupColours[static_cast<std::size_t>(group)];
         svg << "<g fill=\"" << colour << "\" stroke=\"" << colour << "\">\n";
-        for (std::size_t i = 0; i < kSiteTables[g].size(); ++i) {
-            const Vec3& s = kSiteTables[g][i];
+        for (std::size_t i = 0; i < table.sites.size(); ++i) {
+            const Vec3& s = table.sites[i];
             svg << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\""
                 << num(std::max(1.0, kTriggerRadius * f.scale)) << "\" fill-opacity=\"0.15\" stroke-width=\"0.8\">"
                 << "<title>" << siteGroupName(group) << " " << i << "</title></circle>"
@@ -130,10 +130,11 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
     // Legend.
     const double legendY = f.height() + 25;
     double legendX = 10;
-    for (std::size_t g = 0; g < kSiteTables.size(); ++g) {
+    for (const SiteTable& table : kSiteTables) {
         svg << "<circle cx=\"" << num(legendX + 5) << "\" cy=\"" << num(legendY - 4) << "\" r=\"5\" fill=\""
-            << kGroupColours[g] << "\"/><text x=\"" << num(legendX + 14) << "\" y=\"" << num(legendY) << "\">"
-            << siteGroupName(static_cast<SiteGroup>(g)) << " (" << kSiteTables[g].size() << ")</text>\n";
+            << kGroupColours[static_cast<std::size_t>(table.group)] << "\"/><text x=\"" << num(legendX + 14)
+            << "\" y=\"" << num(legendY) << "\">" << siteGroupName(table.group) << " (" << table.sites.size()
+            << ")</text>\n";
         legendX += 130;
     }
     svg << "<text x=\"10\" y=\"" << num(legendY + 25)

@@ -1,6 +1,7 @@
 // Tests the ambush end to end through the built plug-in library, tick by tick and native by
-// native: the scripted ambush, kit differences, scan rules, purges and their boundaries, the
-// cooldown count and the player's death.
+// native: every group's scripted ambush, the model that tells a member's group, scan rules,
+// purges and their boundaries, the player's death and the cooldown count. Sites and lines come
+// from the golden rows, never from the plug-in's own tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +9,14 @@
 #include <memory>
 
 #include "ambush_script.h"
-#include "data/sites.h"
+#include "golden_data.h"
 #include "hook_double.h"
 #include "plugin_loader.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+using golden::Kind;
 
 int countPrefix(const Lines& lines, const std::string& prefix)
 {
@@ -27,6 +29,12 @@ bool contains(const Lines& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// `run` appears in `lines` as consecutive lines.
+bool containsRun(const Lines& lines, const Lines& run)
+{
+    return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();
+}
+
 // The lines from the first that starts with `from` up to and including the first after it that
 // starts with `to`.
 Lines slice(const Lines& lines, const std::string& from, const std::string& to)
@@ -36,16 +44,25 @@ Lines slice(const Lines& lines, const std::string& from, const std::string& to)
     return Lines(begin, end == lines.end() ? end : end + 1);
 }
 
+std::string distanceTail(float x, float y, float z)
+{
+    return formatFloat(x) + ", " + formatFloat(y) + ", " + formatFloat(z) + ", 1)";
+}
+
 // A tick scans the sites when it measures the last Bandito site.
 bool scanned(const Lines& lines)
 {
-    const Vec3& last = kBanditoSites.back();
-    const std::string tail = formatFloat(last.x) + ", " + formatFloat(last.y) + ", " + formatFloat(last.z) + ", 1)";
+    const golden::SiteRow& last = golden::sitesOf(SiteGroup::Bandito).back();
+    const std::string tail = distanceTail(last.x, last.y, last.z);
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.rfind("distanceBetween(", 0) == 0 && l.size() > tail.size() &&
                l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
     });
 }
+
+const golden::SiteRow& dusterThree() { return golden::site(SiteGroup::Duster, 3); }
+
+Lines playerLines(Kind kind, SiteGroup group) { return expectedPlayerLines(golden::sequence(kind, group), 1000); }
 
 class Ambush : public ::testing::Test {
 protected:
@@ -66,7 +83,7 @@ protected:
     }
     FakeGame& game() { return hook::game(); }
     Lines tick() { return hook::tick(); }
-    void placePlayer(const Vec3& site, float dx, float dy = 0)
+    void placePlayer(const golden::SiteRow& site, float dx, float dy = 0)
     {
         game().playerX = site.x + dx;
         game().playerY = site.y + dy;
@@ -84,13 +101,49 @@ protected:
         game().minute = minutes % 60;
     }
 
+    // The player rides to 10 east of the site: five members spawn. Returns that tick.
+    Lines spawnAt(const golden::SiteRow& site)
+    {
+        placePlayer(site, 10);
+        Lines lines = tick();
+        EXPECT_EQ(countPrefix(lines, "createPed("), 5);
+        return lines;
+    }
+    // The player dies: that tick purges every member. The player stays dead.
+    Lines die()
+    {
+        game().playerDead = true;
+        return tick();
+    }
+    // At `minutes` on the clock the ambush at Duster 3 spawns, every member dies and the victory
+    // lines play (that tick is returned). The player then stands 60 from the site: every body
+    // within 100, the site out of reach.
+    Lines winAtDusterThree(int minutes)
+    {
+        setClock(minutes);
+        spawnAt(dusterThree());
+        killAll();
+        Lines victory = tick();
+        placePlayer(dusterThree(), 60);
+        return victory;
+    }
+
     std::unique_ptr<LoadedPlugin> plugin_;
 };
 
-TEST_F(Ambush, ScriptedAmbushMakesExactlyTheExpectedNatives)
+// ---- Each group's ambush, from first sight to the departure lines ----
+
+class ScriptedAmbush : public Ambush, public ::testing::WithParamInterface<SiteGroup> {};
+
+TEST_P(ScriptedAmbush, MakesExactlyTheExpectedNatives)
 {
-    EXPECT_EQ(playScriptedAmbush(game(), [] { return hook::tick(); }), Lines{});
+    EXPECT_EQ(playScriptedAmbush(game(), [] { return hook::tick(); }, GetParam()), Lines{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, ScriptedAmbush,
+                         ::testing::Values(SiteGroup::Duster, SiteGroup::Exconfed, SiteGroup::Swamp,
+                                           SiteGroup::Inbred, SiteGroup::Mountainman, SiteGroup::Bandito),
+                         [](const auto& info) { return std::string(golden::group(info.param).name); });
 
 TEST_F(Ambush, FreshLoadStartsWithFreshState)
 {
@@ -101,7 +154,7 @@ TEST_F(Ambush, FreshLoadStartsWithFreshState)
 
 TEST_F(Ambush, UnloadingLeavesMembersAloneAndCallsNoNative)
 {
-    placePlayer(kDusterSites[3], 10);
+    placePlayer(dusterThree(), 10);
     hook::resumeWaits(8);  // suspended inside the spawn or the approach lines
     game().calls.clear();
     plugin_->detach();
@@ -111,81 +164,58 @@ TEST_F(Ambush, UnloadingLeavesMembersAloneAndCallsNoNative)
         EXPECT_EQ(ped.deleteCount, 0);
 }
 
-// ---- Kits: each group's first member, and what follows the fifth ----
+// ---- The model of the first member names the group whose lines play ----
 
-struct KitCase {
-    const char* group;
-    const Vec3* site;
-    const char* model;
-    Lines member;  // from createPed to releaseModel, for ped 101 and player 1000
-    bool extraRelease;
-};
-
-TEST_F(Ambush, EachGroupSpawnsWithItsKitAndModel)
+TEST_F(Ambush, MemberModelChoosesTheVictoryAndDepartureLines)
 {
-    auto armed = [](const char* group, const char* ammo, const char* weapon, int count, int wait, int low,
-                    bool playerSpeaks, const char* line) {
-        Lines lines = {"pedSettingA(101, 0)", "hashString(\"" + std::string(group) + "\")",
-                       "setPedRelationshipGroup(101, #" + std::string(group) + ")", "hashString(\"BLIP_STYLE_ENEMY\")",
-                       "addBlipForEntity(#BLIP_STYLE_ENEMY, 101)", "pedSettingB(101, 600, 0)",
-                       "pedKeyedSetting(101, 27, 0)", "pedKeyedSetting(101, 113, 0)",
-                       "hashString(\"" + std::string(ammo) + "\")", "hashString(\"" + std::string(weapon) + "\")",
-                       "giveWeaponToPed(101, #" + std::string(weapon) + ", " + std::to_string(count) +
-                           ", 1, 1, 1, 1, 1.0, 1.0, #" + ammo + ", 0, 0, 1)",
-                       "wait(" + std::to_string(wait) + ")"};
-        const std::string range = playerSpeaks ? "1, 2" : "1, 4";
-        lines.push_back("randomIntInRange(" + range + ")");
-        if (playerSpeaks)
-            lines.push_back("getPlayerPed()");
-        lines.push_back("playPedSpeech(" + std::string(playerSpeaks ? "1000" : "101") + ", \"" + line + "\"/" +
-                        std::to_string(low) + ")");
-        return lines;
+    struct Case {
+        const char* model;
+        SiteGroup group;
     };
-    const Lines dusterMember = expectedDusterMember(101, "x", 0, 0, 0, 1000);
-    const KitCase cases[] = {
-        {"Duster west", &kDusterSites[0], "G_M_M_UNIDUSTER_02", Lines(dusterMember.begin() + 1, dusterMember.end() - 3), false},
-        {"Duster east", &kDusterSites[3], "g_m_m_uniduster_01", Lines(dusterMember.begin() + 1, dusterMember.end() - 3), false},
-        {"Exconfed", &kExconfedSites[0], "g_m_y_uniexconfeds_01",
-         armed("REL_GANG_ODRISCOLL", "AMMO_RIFLE", "WEAPON_REVOLVER_CATTLEMAN", 100, 500, 1, false, "SPOTTED_MALE"), true},
-        {"Swamp", &kSwampSites[0], "g_m_m_uniswamp_01",
-         armed("REL_GANG_ODRISCOLL", "AMMO_ARROW", "WEAPON_BOW", 20, 1000, 1, true, "RE_WILD_UNI_HEARD_HOWLA"), false},
-        {"Inbred", &kInbredSites[0], "g_m_m_uniinbred_01",
-         armed("REL_GANG_MURFREE_BROOD", "AMMO_REVOLVER", "WEAPON_REVOLVER_CATTLEMAN", 100, 500, 1, false, "SPOTTED_MALE"), false},
-        {"Mountainman", &kMountainmanSites[0], "g_m_m_unimountainmen_01",
-         armed("REL_GANG_SKINNER_BROTHERS", "AMMO_REVOLVER", "WEAPON_REVOLVER_CATTLEMAN", 100, 500, 1, false, "SPOTTED_MALE"), false},
-        {"Bandito", &kBanditoSites[0], "g_m_m_unibanditos_01",
-         armed("REL_GANG_SKINNER_BROTHERS", "AMMO_REVOLVER", "WEAPON_REVOLVER_CATTLEMAN", 100, 500, 1, false, "SPOTTED_MALE"), false},
+    const Case cases[] = {
+        {"g_m_m_unibanditos_01", SiteGroup::Bandito},   {"g_m_m_uniinbred_01", SiteGroup::Inbred},
+        {"g_m_y_uniexconfeds_01", SiteGroup::Exconfed}, {"g_m_m_uniswamp_01", SiteGroup::Swamp},
+        {"g_m_m_unimountainmen_01", SiteGroup::Mountainman},
+        {"g_m_m_uniduster_01", SiteGroup::Duster},      {"G_M_M_UNIDUSTER_02", SiteGroup::Duster},
+        {"a_m_m_rancher_01", SiteGroup::Duster},  // a model none of the rows names
     };
-    for (const KitCase& c : cases) {
-        SCOPED_TRACE(c.group);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
         load(8);
-        placePlayer(*c.site, 10);
-        const Lines lines = tick();
-        const std::string model = std::string("#") + c.model;
-        const Vec3& s = *c.site;
-        Lines want = {"createPed(" + model + ", " + formatFloat(s.x + 2) + ", " + formatFloat(s.y + 2) + ", " +
-                      formatFloat(s.z) + ", 0, 1, 1, 0, 0)"};
-        want.insert(want.end(), c.member.begin(), c.member.end());
-        want.insert(want.end(), {"getPlayerPed()", "startPedCombat(101, 1000, 0, 16)", "releaseModel(" + model + ")"});
-        EXPECT_EQ(slice(lines, "createPed(", "releaseModel("), want);
-        EXPECT_EQ(countPrefix(lines, "createPed(" + model), 5);
-        EXPECT_EQ(countPrefix(lines, "releaseModel(" + model), c.extraRelease ? 6 : 5);
-        // The bookkeeping follows the last member (and the extra release).
-        const Lines afterLastMember = slice(lines, "startPedCombat(105", "getClockMinutes()");
-        EXPECT_EQ(afterLastMember.size(), c.extraRelease ? 5u : 4u);
+        spawnAt(dusterThree());
+        for (FakePed& ped : game().peds) {
+            ped.model = FakeGame::hashOf(c.model);
+            ped.dead = true;
+        }
+        SiteGroup told = SiteGroup::Duster;
+        const Lines lookup = expectedModelLookup(c.model, &told);
+        EXPECT_EQ(told, c.group) << "the golden comparison order tells another group";
+
+        Lines want = {"getEntityModel(101)"};
+        want.insert(want.end(), lookup.begin(), lookup.end());
+        const Lines victory = playerLines(Kind::Victory, c.group);
+        want.insert(want.end(), victory.begin(), victory.end());
+        want.push_back("wait(0)");
+        EXPECT_EQ(slice(tick(), "getEntityModel(101)", "wait(0)"), want);
+
+        placePlayer(dusterThree(), 120);
+        want = {"getEntityModel(101)", "deletePed(&101)"};
+        want.insert(want.end(), lookup.begin(), lookup.end());
+        const Lines departure = playerLines(Kind::Departure, c.group);
+        want.insert(want.end(), departure.begin(), departure.end());
+        want.push_back("isPedDead(102)");
+        EXPECT_EQ(slice(tick(), "getEntityModel(101)", "isPedDead(102)"), want);
     }
 }
 
 TEST_F(Ambush, FormationAddsOffsetsInFloatArithmetic)
 {
-    const Vec3& s = kDusterSites[0];
-    placePlayer(s, 10);
-    const Lines lines = tick();
-    const float offsets[5][2] = {{2, 2}, {-2, -2}, {2, -2}, {-2, 2}, {4, 0}};
+    const golden::SiteRow& s = golden::site(SiteGroup::Duster, 0);  // west of -1000: the upper-case model
+    const Lines lines = spawnAt(s);
     Lines created;
-    for (const auto& o : offsets)
-        created.push_back("createPed(#G_M_M_UNIDUSTER_02, " + formatFloat(s.x + o[0]) + ", " + formatFloat(s.y + o[1]) +
-                          ", " + formatFloat(s.z) + ", 0, 1, 1, 0, 0)");
+    for (const golden::Offset& o : golden::formation())
+        created.push_back("createPed(#G_M_M_UNIDUSTER_02, " + formatFloat(s.x + o.dx) + ", " +
+                          formatFloat(s.y + o.dy) + ", " + formatFloat(s.z + o.dz) + ", 0, 1, 1, 0, 0)");
     Lines actual;
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(actual),
                  [](const std::string& l) { return l.rfind("createPed(", 0) == 0; });
@@ -196,17 +226,18 @@ TEST_F(Ambush, FormationAddsOffsetsInFloatArithmetic)
 
 TEST_F(Ambush, TwoGroupsInReachSpawnOnceAndTheSecondApproachIsSilent)
 {
-    const Vec3 duster = kDusterSites[0], exconfed = kExconfedSites[0];
-    game().distance = [=](float, float, float, float x, float y, float z) {
-        const Vec3 p{x, y, z};
-        return (p == duster || p == exconfed) ? 10.0f : 1000.0f;
+    const golden::SiteRow& duster = golden::site(SiteGroup::Duster, 0);
+    const golden::SiteRow& exconfed = golden::site(SiteGroup::Exconfed, 0);
+    game().distance = [&](float, float, float, float x, float y, float z) {
+        const bool inReach = (x == duster.x && y == duster.y && z == duster.z) ||
+                             (x == exconfed.x && y == exconfed.y && z == exconfed.z);
+        return inReach ? 10.0f : 1000.0f;
     };
     const Lines lines = tick();
     EXPECT_EQ(countPrefix(lines, "createPed("), 5);
-    EXPECT_EQ(countPrefix(lines, "playPedSpeech(1000, \"ORR_V2_ILO_NEG\""), 1);
+    EXPECT_TRUE(containsRun(lines, playerLines(Kind::Approach, SiteGroup::Duster)));
     // The Exconfed site is measured by the scan and again by its approach call, which stays silent.
-    const std::string exconfedDistance = "distanceBetween(0.0, 0.0, 0.0, " + formatFloat(exconfed.x) + ", " +
-                                         formatFloat(exconfed.y) + ", " + formatFloat(exconfed.z) + ", 1)";
+    const std::string exconfedDistance = "distanceBetween(0.0, 0.0, 0.0, " + distanceTail(exconfed.x, exconfed.y, exconfed.z);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), exconfedDistance), 2);
     EXPECT_EQ(countPrefix(lines, "playPedSpeech("), 5 + 7);
 }
@@ -214,7 +245,8 @@ TEST_F(Ambush, TwoGroupsInReachSpawnOnceAndTheSecondApproachIsSilent)
 TEST_F(Ambush, FirstSiteInReachStopsItsGroupEvenWhenVisited)
 {
     // Mountainman rows 15 and 16 lie about 37 apart; stand between them.
-    const Vec3 a = kMountainmanSites[15], b = kMountainmanSites[16];
+    const golden::SiteRow& a = golden::site(SiteGroup::Mountainman, 15);
+    const golden::SiteRow& b = golden::site(SiteGroup::Mountainman, 16);
     game().playerX = (a.x + b.x) / 2;
     game().playerY = (a.y + b.y) / 2;
     game().playerZ = (a.z + b.z) / 2;
@@ -223,8 +255,7 @@ TEST_F(Ambush, FirstSiteInReachStopsItsGroupEvenWhenVisited)
                                      formatFloat(a.y + 2)),
               1);
 
-    game().playerDead = true;  // dissolves the ambush; row 15 stays visited
-    tick();
+    die();  // dissolves the ambush; row 15 stays visited
     game().playerDead = false;
     lines = tick();
     EXPECT_EQ(countPrefix(lines, "createPed("), 0);
@@ -253,14 +284,14 @@ TEST_F(Ambush, TriggerAndApproachBoundaries)
         {49.999f, 50.0f, 5, 7},     // exactly 50 still hears the approach lines
         {49.999f, 50.001f, 5, 0},   // moved out of reach during the spawn: silent, flag clear
     };
-    const Vec3 site = kDusterSites[0];
+    const golden::SiteRow& site = golden::site(SiteGroup::Duster, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scanDistance);
         SCOPED_TRACE(c.approachDistance);
         load(8);
         int measured = 0;
-        game().distance = [&, site](float, float, float, float x, float y, float z) {
-            if (!(Vec3{x, y, z} == site))
+        game().distance = [&](float, float, float, float x, float y, float z) {
+            if (x != site.x || y != site.y || z != site.z)
                 return 1000.0f;
             return measured++ == 0 ? c.scanDistance : c.approachDistance;
         };
@@ -285,12 +316,10 @@ TEST_F(Ambush, FarPurgeAndCorpseClearanceBoundaries)
         {"body at exactly 100 stays", true, 100.0f, false},
         {"body beyond 100 is deleted", true, 100.01f, true},
     };
-    const Vec3 site = kDusterSites[3];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(8);
-        placePlayer(site, 10);
-        tick();
+        spawnAt(dusterThree());
         ASSERT_EQ(game().peds.size(), 5u);
         game().peds[2].dead = c.dead;
         game().distance = [&](float, float, float, float x, float y, float z) {
@@ -308,8 +337,7 @@ TEST_F(Ambush, FarPurgeAndCorpseClearanceBoundaries)
 
 TEST_F(Ambush, FarPurgeWalksEveryRecordOnceAndKeepsOrder)
 {
-    placePlayer(kDusterSites[3], 10);
-    tick();
+    spawnAt(dusterThree());
     // Members 102 and 103 (adjacent) have wandered off.
     game().peds[1].x += 1000;
     game().peds[2].x += 1000;
@@ -333,11 +361,8 @@ TEST_F(Ambush, FarPurgeWalksEveryRecordOnceAndKeepsOrder)
 
 TEST_F(Ambush, DeathPurgesEveryMemberAndNothingSpawnsWhileDead)
 {
-    const Vec3 site = kDusterSites[3];
-    placePlayer(site, 10);
-    tick();
-    game().playerDead = true;
-    Lines lines = tick();
+    spawnAt(dusterThree());
+    Lines lines = die();
     Lines deletes;
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(deletes),
                  [](const std::string& l) { return l.rfind("deletePed(", 0) == 0; });
@@ -346,7 +371,7 @@ TEST_F(Ambush, DeathPurgesEveryMemberAndNothingSpawnsWhileDead)
     EXPECT_FALSE(scanned(lines));
 
     // Dead within reach of an untriggered site: no scan, no spawn, no lines.
-    placePlayer(kDusterSites[0], 10);
+    placePlayer(golden::site(SiteGroup::Duster, 0), 10);
     for (int i = 0; i < 3; ++i) {
         lines = tick();
         EXPECT_EQ(countPrefix(lines, "createPed("), 0);
@@ -363,11 +388,8 @@ TEST_F(Ambush, DeathPurgesEveryMemberAndNothingSpawnsWhileDead)
 
 TEST_F(Ambush, VisitedSiteDoesNotSpawnAfterDeath)
 {
-    const Vec3 site = kDusterSites[3];
-    placePlayer(site, 10);
-    tick();
-    game().playerDead = true;
-    tick();
+    spawnAt(dusterThree());
+    die();
     game().playerDead = false;
     const Lines lines = tick();
     EXPECT_TRUE(scanned(lines));
@@ -384,15 +406,8 @@ TEST_P(Cooldown, ResetsOnceWhenTheCountedMinutesReachTheCooldown)
 {
     const int hours = GetParam();
     load(hours);
-    const Vec3 site = kDusterSites[3];
     const int start = 22 * 60 + 30;  // 22:30, so midnight falls inside every count
-    setClock(start);
-    placePlayer(site, 10);
-    tick();
-    ASSERT_EQ(game().peds.size(), 5u);
-    killAll();
-    tick();  // victory
-    placePlayer(site, 60);  // bodies within 100, site out of reach
+    winAtDusterThree(start);
 
     int firstScanAt = -1;
     for (int elapsed = 7; elapsed <= hours * 60 + 600; elapsed += 7) {
@@ -417,13 +432,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, Cooldown, ::testing::Values(6, 8, 12, 24, 48,
 
 TEST_F(Ambush, VictoryLinesPlayOnceMoreAfterTheResetNotEveryTick)
 {
-    const Vec3 site = kDusterSites[3];
-    setClock(10 * 60);
-    placePlayer(site, 10);
-    tick();
-    killAll();
-    EXPECT_EQ(countPrefix(tick(), "playPedSpeech("), 5);  // victory
-    placePlayer(site, 60);
+    EXPECT_EQ(countPrefix(winAtDusterThree(10 * 60), "playPedSpeech("), 5);
     setClock(18 * 60);  // 480 minutes on: the reset
     EXPECT_EQ(countPrefix(tick(), "playPedSpeech("), 5);
     for (int minutes = 1; minutes < 30; ++minutes) {
@@ -432,43 +441,61 @@ TEST_F(Ambush, VictoryLinesPlayOnceMoreAfterTheResetNotEveryTick)
     }
 }
 
-TEST_F(Ambush, FirstSpawnAfterAResetStartsWithClearLineFlags)
+TEST_F(Ambush, DepartureLinesPlayOncePerCycleAndAgainAfterAReset)
 {
-    const Vec3 site = kDusterSites[3];
-    setClock(10 * 60);
-    placePlayer(site, 10);
-    tick();
-    killAll();
-    tick();  // victory
-    placePlayer(site, 60);
-    setClock(18 * 60);
-    tick();  // reset; the old bodies say the victory lines again and set the flag
-    placePlayer(site, 10);
-    game().peds.clear();  // the game has removed the old bodies on its own
+    winAtDusterThree(10 * 60);
+    const Lines departure = playerLines(Kind::Departure, SiteGroup::Duster);
+    auto carryAway = [&](std::size_t member) { game().peds[member].x += 1000; };
+
+    carryAway(0);  // the first body cleared in this cycle
     Lines lines = tick();
-    EXPECT_EQ(countPrefix(lines, "createPed("), 5);
-    EXPECT_EQ(countPrefix(lines, "playPedSpeech(1000, "), 7);  // approach
-    for (FakePed& ped : game().peds)
-        ped.dead = true;
+    EXPECT_TRUE(contains(lines, "deletePed(&101)"));
+    EXPECT_TRUE(containsRun(lines, departure));
+    carryAway(1);  // the second is cleared in silence
     lines = tick();
-    EXPECT_EQ(countPrefix(lines, "playPedSpeech(1000, \"RE_ODT_VAL_V2_ANTAGONIZE\""), 1);  // victory again
+    EXPECT_TRUE(contains(lines, "deletePed(&102)"));
+    EXPECT_EQ(countPrefix(lines, "playPedSpeech("), 0);
+
+    setClock(18 * 60);  // the reset; no spawn follows it
+    ASSERT_TRUE(scanned(tick()));
+    carryAway(2);  // the first body of the new cycle
+    lines = tick();
+    EXPECT_TRUE(contains(lines, "deletePed(&103)"));
+    EXPECT_TRUE(containsRun(lines, departure));
 }
 
-TEST_F(Ambush, HostileClockValuesAreHarmless)
+TEST_F(Ambush, FirstSpawnAfterAResetStartsWithClearLineFlags)
 {
-    const Vec3 site = kDusterSites[3];
-    const std::pair<int, int> clocks[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {-1, -1}, {INT_MAX, INT_MIN},
-                                          {25, 61},           {0, 0},             {INT_MIN, INT_MAX}};
-    game().hour = INT_MAX;
-    game().minute = INT_MAX;
-    placePlayer(site, 10);
-    tick();  // the spawn reads the hostile clock too
-    for (const auto& [hour, minute] : clocks) {
+    winAtDusterThree(10 * 60);
+    setClock(18 * 60);
+    tick();  // reset; the old bodies say the victory lines again and set the flag
+    game().peds.clear();  // the game has removed the old bodies on its own
+    Lines lines = spawnAt(dusterThree());
+    EXPECT_TRUE(containsRun(lines, playerLines(Kind::Approach, SiteGroup::Duster)));
+    killAll();
+    lines = tick();
+    EXPECT_TRUE(containsRun(lines, playerLines(Kind::Victory, SiteGroup::Duster)));
+}
+
+TEST_F(Ambush, HostileClockReadingsCountAsTimesOfDay)
+{
+    // A host may answer any 32-bit hour and minute. 479 minutes after the spawn's reading the
+    // ambush still blocks the scan; one minute more and the reset opens it.
+    const std::pair<int, int> starts[] = {{INT_MIN, INT_MIN}, {INT_MAX - 8, -1}, {-1, INT_MIN + 59}, {25, 61}};
+    for (const auto& [hour, minute] : starts) {
+        SCOPED_TRACE(std::to_string(hour) + ":" + std::to_string(minute));
+        load(8);
         game().hour = hour;
         game().minute = minute;
-        tick();
+        spawnAt(dusterThree());
+        placePlayer(dusterThree(), 60);
+        game().hour = hour + 7;
+        game().minute = minute + 59;
+        EXPECT_FALSE(scanned(tick()));
+        game().hour = hour + 8;
+        game().minute = minute;
+        EXPECT_TRUE(scanned(tick()));
     }
-    SUCCEED();  // the sanitizer build fails on any overflow
 }
 
 }  // namespace

@@ -1,24 +1,64 @@
-// Tests the constant data against the figures it was written from: table sizes, the Duster
-// model rule, and the line sequences' lengths, waits and shared ranges.
+// Tests the plug-in's constant data against the golden rows (support/golden_data.h), which are
+// typed in from the design and not derived from src/: every site row, the member model of every
+// row, the group table, the five kits, the spawn formation and every step of the eighteen line
+// sequences. A failure names the plug-in's table, the row and the field.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <map>
 #include <set>
+#include <string>
 
 #include "data/sites.h"
+#include "golden_data.h"
+#include "spawn/spawner.h"
 #include "speech/lines.h"
 
 namespace {
+
+std::string name(SiteGroup group) { return golden::group(group).name; }
+std::string str(const char* text) { return text == nullptr ? "(none)" : text; }
+
+// Floats compare by their bit patterns, so a value that merely rounds alike still differs.
+void expectSameFloat(float actual, float golden, const std::string& where)
+{
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(golden))
+        << where << " is " << actual << ", golden " << golden;
+}
+
+const SiteGroupRow* pluginGroup(SiteGroup group)
+{
+    for (const SiteGroupRow& row : kSiteGroups) {
+        if (row.group == group)
+            return &row;
+    }
+    return nullptr;
+}
+
+TEST(SiteData, EverySiteRowMatchesItsGoldenRow)
+{
+    std::map<SiteGroup, int> goldenRows;
+    for (const golden::SiteRow& g : golden::sites()) {
+        ++goldenRows[g.group];
+        const std::string where = "k" + name(g.group) + "Sites row " + std::to_string(g.row);
+        const std::span<const Vec3> table = sitesOf(g.group);
+        ASSERT_LT(static_cast<std::size_t>(g.row), table.size()) << where << " is missing";
+        const Vec3& site = table[static_cast<std::size_t>(g.row)];
+        expectSameFloat(site.x, g.x, where + " x");
+        expectSameFloat(site.y, g.y, where + " y");
+        expectSameFloat(site.z, g.z, where + " z");
+    }
+    for (const SiteTable& table : kSiteTables)
+        EXPECT_EQ(table.sites.size(), static_cast<std::size_t>(goldenRows[table.group]))
+            << "k" << name(table.group) << "Sites rows";
+}
 
 TEST(SiteData, TablesHold87RowsAnd86DistinctPoints)
 {
     std::size_t rows = 0;
     std::set<std::tuple<float, float, float>> points;
-    const std::size_t expected[] = {38, 9, 2, 12, 17, 9};
-    for (std::size_t g = 0; g < kSiteGroups.size(); ++g) {
-        EXPECT_EQ(kSiteGroups[g].sites.size(), expected[g]);
-        EXPECT_EQ(static_cast<std::size_t>(kSiteGroups[g].group), g);
-        for (const Vec3& site : kSiteGroups[g].sites) {
+    for (const SiteTable& table : kSiteTables) {
+        for (const Vec3& site : table.sites) {
             ++rows;
             points.insert({site.x, site.y, site.z});
         }
@@ -27,48 +67,95 @@ TEST(SiteData, TablesHold87RowsAnd86DistinctPoints)
     EXPECT_EQ(points.size(), 86u);
 }
 
-TEST(SiteData, DusterModelDependsOnTheSitesX)
+TEST(SiteData, EveryRowSpawnsItsGoldenModel)
 {
-    std::set<std::size_t> lowerCase;
-    for (std::size_t row = 0; row < kDusterSites.size(); ++row) {
-        const std::string model = memberModelName(kSiteGroups[0], kDusterSites[row]);
-        if (model == "g_m_m_uniduster_01")
-            lowerCase.insert(row);
-        else
-            EXPECT_EQ(model, "G_M_M_UNIDUSTER_02");
+    for (const golden::SiteRow& g : golden::sites()) {
+        const SiteGroupRow* row = pluginGroup(g.group);
+        ASSERT_NE(row, nullptr) << "kSiteGroups has no " << name(g.group) << " row";
+        const Vec3 site{g.x, g.y, g.z};
+        EXPECT_STREQ(memberModelName(*row, site), g.model) << name(g.group) << " row " << g.row << " model";
     }
-    EXPECT_EQ(lowerCase, (std::set<std::size_t>{3, 5, 16, 17, 18, 19, 20, 21, 26, 27, 28, 32, 36, 37}));
-    EXPECT_STREQ(memberModelName(kSiteGroups[0], {-1000.0f, 0, 0}), "G_M_M_UNIDUSTER_02");
-    EXPECT_STREQ(memberModelName(kSiteGroups[0], {-999.999f, 0, 0}), "g_m_m_uniduster_01");
-    EXPECT_STREQ(memberModelName(kSiteGroups[5], {-5000.0f, 0, 0}), "g_m_m_unibanditos_01");
+    // The Duster rule at its boundary: x exactly -1000 is west.
+    const SiteGroupRow& duster = *pluginGroup(SiteGroup::Duster);
+    EXPECT_STREQ(memberModelName(duster, {-1000.0f, 0, 0}), "G_M_M_UNIDUSTER_02");
+    EXPECT_STREQ(memberModelName(duster, {-999.999f, 0, 0}), "g_m_m_uniduster_01");
+    EXPECT_STREQ(memberModelName(*pluginGroup(SiteGroup::Bandito), {-5000.0f, 0, 0}), "g_m_m_unibanditos_01");
 }
 
-TEST(LineData, SequencesHaveTheirLengthsAndWaitTotals)
+TEST(SiteData, GroupTableMatchesTheGoldenGroupsInScanOrder)
 {
-    struct Expected {
-        std::size_t lines;
-        std::uint32_t waitMs;
+    const std::span<const golden::GroupRow> groups = golden::groups();
+    ASSERT_EQ(kSiteGroups.size(), groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const golden::GroupRow& g = groups[i];
+        const SiteGroupRow& row = kSiteGroups[i];
+        const std::string where = "kSiteGroups[" + std::to_string(i) + "] (golden " + g.name + ")";
+        EXPECT_EQ(name(row.group), g.name) << where << " group";
+        EXPECT_EQ(str(row.modelName), str(g.model)) << where << " modelName";
+        EXPECT_EQ(str(row.westModelName), str(g.westModel)) << where << " westModelName";
+        EXPECT_EQ(name(row.kit->group), name(g.kit)) << where << " kit";
+        EXPECT_EQ(row.releaseModelAfterAmbush, g.extraRelease) << where << " releaseModelAfterAmbush";
+        EXPECT_EQ(row.sites.data(), sitesOf(g.group).data()) << where << " sites";
+    }
+}
+
+TEST(SpawnData, EveryKitMatchesItsGoldenRow)
+{
+    const std::pair<const char*, const MemberKit*> kits[] = {
+        {"kDusterKit", &kDusterKit}, {"kExconfedKit", &kExconfedKit}, {"kSwampKit", &kSwampKit},
+        {"kInbredKit", &kInbredKit}, {"kMountainmanKit", &kMountainmanKit},
     };
-    // Duster, Exconfed, Swamp, Inbred, Mountainman, Bandito.
-    const std::pair<const char*, std::array<Expected, 6>> kinds[] = {
-        {"approach", {{{7, 24000}, {8, 28000}, {6, 19000}, {6, 15000}, {7, 24000}, {8, 28000}}}},
-        {"victory", {{{5, 20000}, {4, 15000}, {2, 4000}, {3, 8000}, {3, 8000}, {3, 10000}}}},
-        {"departure", {{{4, 17000}, {3, 10000}, {3, 10000}, {2, 5000}, {3, 8000}, {2, 5000}}}},
-    };
-    const std::array<SpeechSequence, 6>* sequences[] = {&kApproachSequences, &kVictorySequences,
-                                                        &kDepartureSequences};
-    for (std::size_t k = 0; k < 3; ++k) {
-        for (std::size_t g = 0; g < 6; ++g) {
-            SCOPED_TRACE(std::string(kinds[k].first) + " of group " + std::to_string(g));
-            const SpeechSequence sequence = (*sequences[k])[g];
-            ASSERT_EQ(sequence.size(), kinds[k].second[g].lines);
-            std::uint32_t total = 0;
-            for (std::size_t i = 0; i + 1 < sequence.size(); ++i) {
-                EXPECT_GE(sequence[i].waitAfterMs, 3000u);
-                total += sequence[i].waitAfterMs;
+    ASSERT_EQ(std::size(kits), golden::kits().size());
+    for (const auto& [kitName, kit] : kits) {
+        const std::string where = kitName;
+        const golden::KitRow& g = golden::kit(kit->group);
+        EXPECT_EQ(where, "k" + name(g.kit) + "Kit") << where << " group";
+        EXPECT_EQ(str(kit->relationshipGroup), str(g.relationshipGroup)) << where << " relationshipGroup";
+        EXPECT_EQ(str(kit->weaponName), str(g.weapon)) << where << " weaponName";
+        EXPECT_EQ(str(kit->ammoTypeName), str(g.ammoType)) << where << " ammoTypeName";
+        EXPECT_EQ(kit->ammoCount, g.ammoCount) << where << " ammoCount";
+        EXPECT_EQ(kit->waitMs, static_cast<std::uint32_t>(g.waitMs)) << where << " waitMs";
+        EXPECT_EQ(str(kit->lineName), str(g.line)) << where << " lineName";
+        EXPECT_EQ(kit->minVariation, g.minVariation) << where << " minVariation";
+        EXPECT_EQ(kit->maxVariation, g.maxVariation) << where << " maxVariation";
+        EXPECT_EQ(kit->speaker == Speaker::Player, g.playerSpeaks) << where << " speaker";
+    }
+}
+
+TEST(SpawnData, FormationMatchesTheGoldenOffsets)
+{
+    const std::span<const golden::Offset> offsets = golden::formation();
+    ASSERT_EQ(kSpawnFormation.size(), offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const std::string where = "kSpawnFormation[" + std::to_string(i) + "]";
+        expectSameFloat(kSpawnFormation[i].x, offsets[i].dx, where + " x");
+        expectSameFloat(kSpawnFormation[i].y, offsets[i].dy, where + " y");
+        expectSameFloat(kSpawnFormation[i].z, offsets[i].dz, where + " z");
+    }
+}
+
+TEST(LineData, EveryStepOfEverySequenceMatchesItsGoldenRow)
+{
+    for (const golden::GroupRow& group : golden::groups()) {
+        const GroupLines& lines = linesOf(group.group);
+        EXPECT_EQ(name(lines.group), group.name) << "kGroupLines row of " << group.name;
+        const std::pair<golden::Kind, SpeechSequence> kinds[] = {
+            {golden::Kind::Approach, lines.approach},
+            {golden::Kind::Victory, lines.victory},
+            {golden::Kind::Departure, lines.departure},
+        };
+        for (const auto& [kind, sequence] : kinds) {
+            const std::string where = std::string("kGroupLines[") + group.name + "]." + golden::kindName(kind);
+            const std::vector<golden::StepRow> steps = golden::sequence(kind, group.group);
+            EXPECT_EQ(sequence.size(), steps.size()) << where << " steps";
+            for (std::size_t i = 0; i < std::min(sequence.size(), steps.size()); ++i) {
+                const std::string step = where + " step " + std::to_string(steps[i].step);
+                EXPECT_EQ(str(sequence[i].lineName), str(steps[i].line)) << step << " line";
+                EXPECT_EQ(sequence[i].minVariation, steps[i].minVariation) << step << " minVariation";
+                EXPECT_EQ(sequence[i].maxVariation, steps[i].maxVariation) << step << " maxVariation";
+                EXPECT_EQ(sequence[i].waitAfterMs, static_cast<std::uint32_t>(steps[i].waitAfterMs))
+                    << step << " waitAfterMs";
             }
-            EXPECT_EQ(total, kinds[k].second[g].waitMs);
-            EXPECT_EQ(sequence.back().waitAfterMs, kNoWait);
         }
     }
 }
@@ -76,8 +163,8 @@ TEST(LineData, SequencesHaveTheirLengthsAndWaitTotals)
 TEST(LineData, ALineSharedBetweenSequencesKeepsItsRange)
 {
     std::map<std::string, std::pair<int, int>> ranges;
-    for (const auto* kind : {&kApproachSequences, &kVictorySequences, &kDepartureSequences}) {
-        for (const SpeechSequence sequence : *kind) {
+    for (const GroupLines& lines : kGroupLines) {
+        for (const SpeechSequence sequence : {lines.approach, lines.victory, lines.departure}) {
             for (const SpeechStep& step : sequence) {
                 const auto [it, inserted] = ranges.emplace(step.lineName, std::pair{step.minVariation, step.maxVariation});
                 EXPECT_EQ(it->second, (std::pair{step.minVariation, step.maxVariation})) << step.lineName;
@@ -85,9 +172,6 @@ TEST(LineData, ALineSharedBetweenSequencesKeepsItsRange)
             }
         }
     }
-    EXPECT_EQ(ranges.at("COUGH_SICK_SMALL"), (std::pair{1, 1}));
-    EXPECT_EQ(ranges.at("MINIGAME_PLAYER_CAMP_CHAT_SHADY_BELLE_CUSTOM"), (std::pair{2, 5}));
-    EXPECT_EQ(ranges.at("WON_FIGHT_INBRED"), (std::pair{1, 6}));
 }
 
 }  // namespace

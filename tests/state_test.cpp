@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "data/sites.h"
+#include "golden_data.h"
 #include "hook_double.h"
 #include "plugin_state.h"
 #include "state/ambush_state.h"
@@ -28,7 +29,8 @@ TEST_F(State, Vec3HashMatchesKnownValues)
     const Vec3Hash hash;
     EXPECT_EQ(hash({0.0f, 0.0f, 0.0f}), 0x4D25767F9DCE13F5u);
     EXPECT_EQ(hash({-0.0f, 0.0f, -0.0f}), 0x4D25767F9DCE13F5u);
-    const Vec3 swamp = kSwampSites[0];
+    const golden::SiteRow& row = golden::site(SiteGroup::Swamp, 0);
+    const Vec3 swamp = {row.x, row.y, row.z};
     EXPECT_EQ(std::bit_cast<std::uint32_t>(swamp.x), 0x44CCC4B4u);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(swamp.y), 0xC4786948u);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(swamp.z), 0x4226E76Du);
@@ -45,7 +47,7 @@ TEST_F(State, KeysCompareAsFloats)
     EXPECT_FALSE((g_visitedSites[{3, 2, 1}]));
     // The two identical Exconfed rows are one site.
     g_visitedSites[kExconfedSites[5]] = true;
-    EXPECT_TRUE(g_visitedSites[kExconfedSites[6]]);
+    EXPECT_TRUE(g_visitedSites[kExconfedSites[6]]);  // the two equal rows are one key
     EXPECT_EQ(g_visitedSites.size(), 4u);
 
     clearVisitedSites();
@@ -113,15 +115,20 @@ TEST_F(State, FirstSpawnAfterAResetClearsTheLineFlags)
     EXPECT_TRUE(g_victoryLinesSaid);
 }
 
-TEST_F(State, HostileClockValuesCountWithoutOverflow)
+// A host may answer any 32-bit hour and minute: each reading counts as the time of day it
+// names, without overflow.
+TEST_F(State, HostileClockValuesCountAsTimesOfDay)
 {
     const int values[] = {INT_MIN, INT_MIN + 1, -1441, -1, 0, 59, 1439, 1440, INT_MAX - 1, INT_MAX};
     for (const int hour : values) {
         for (const int minute : values) {
+            SCOPED_TRACE(std::to_string(hour) + ":" + std::to_string(minute));
             startCooldown(hour, minute);
-            for (const int later : values)
-                cooldownRunsOut(later, minute);
-            EXPECT_GE(g_cooldownCounted, 0);
+            const long long start = static_cast<long long>(hour) * 60 + minute;
+            const int almost = static_cast<int>(((start + 479) % 1440 + 1440) % 1440);
+            EXPECT_FALSE(cooldownRunsOut(almost / 60, almost % 60));
+            // 480 minutes after the start, read as hostile as the start: 8 hours on or 16 back.
+            EXPECT_TRUE(cooldownRunsOut(hour > 0 ? hour - 16 : hour + 8, minute));
         }
     }
 }

@@ -209,7 +209,7 @@ TEST_F(SimTest, DeathRemovesEveryMemberAndNothingSpawnsWhileThePlayerIsDead)
         } else if (kind == "ambush") {
             EXPECT_FALSE(dead) << e.dump();
         } else if (kind == "deleted") {
-            EXPECT_EQ(e["reason"], dead ? "player-dead" : e["reason"]);
+            EXPECT_EQ(e["reason"] == "player-dead", dead) << e.dump();
             alive.erase(e["ped"].get<std::uint32_t>());
         }
     }

@@ -1,9 +1,11 @@
 // The six site tables. Every value is the 32-bit float nearest to the decimal written here.
 // Kept apart from the group table so that tools can read the sites without the plug-in logic.
+// Each table's row count is written in its type here and in sites.h: std::to_array makes a row
+// added or removed without changing both a compile error, not a silent zero row.
 #include "data/sites.h"
 
 // Duster camps; members east of x = -1000 wear the lower-case model.
-constexpr std::array<Vec3, 38> kDusterSites = {{
+constexpr std::array<Vec3, 38> kDusterSites = std::to_array<Vec3>({
     {-1840.841f,  1860.41f, 246.471f},  // 0
     {-1337.414f, 2107.562f, 312.057f},  // 1
     {-1340.106f, 1580.597f, 283.238f},  // 2
@@ -42,10 +44,10 @@ constexpr std::array<Vec3, 38> kDusterSites = {{
     {-2171.958f, -477.158f, 155.475f},  // 35
     {   77.756f,  536.076f, 144.382f},  // 36
     {  427.683f,  930.808f,  165.08f},  // 37
-}};
+});
 
 // Former soldiers; rows 5 and 6 are the same point and one site.
-constexpr std::array<Vec3, 9> kExconfedSites = {{
+constexpr std::array<Vec3, 9> kExconfedSites = std::to_array<Vec3>({
     {1260.913f, -2210.287f, 48.807f},  // 0
     {1108.246f, -2096.653f, 54.608f},  // 1
     {1004.841f,  -891.085f,  72.47f},  // 2
@@ -55,16 +57,16 @@ constexpr std::array<Vec3, 9> kExconfedSites = {{
     { 1347.96f, -1484.008f, 77.385f},  // 6
     {1526.321f, -1996.032f, 45.196f},  // 7
     {1470.891f,  -995.301f, 52.821f},  // 8
-}};
+});
 
 // Swamp camps.
-constexpr std::array<Vec3, 2> kSwampSites = {{
+constexpr std::array<Vec3, 2> kSwampSites = std::to_array<Vec3>({
     {1638.147f, -993.645f, 41.726f},  // 0
     {1756.714f,  -1128.9f, 41.876f},  // 1
-}};
+});
 
 // Inbred camps.
-constexpr std::array<Vec3, 12> kInbredSites = {{
+constexpr std::array<Vec3, 12> kInbredSites = std::to_array<Vec3>({
     {2100.324f, 1544.223f, 128.014f},  // 0
     {2290.619f, 1903.957f, 150.976f},  // 1
     {2455.348f,  1863.36f, 104.828f},  // 2
@@ -77,10 +79,10 @@ constexpr std::array<Vec3, 12> kInbredSites = {{
     {2029.139f, -151.436f,  48.742f},  // 9
     {1877.049f,   57.485f,  84.809f},  // 10
     {2443.332f, 2240.647f,  180.22f},  // 11
-}};
+});
 
 // Mountain men; rows 15 and 16 lie about 37 apart.
-constexpr std::array<Vec3, 17> kMountainmanSites = {{
+constexpr std::array<Vec3, 17> kMountainmanSites = std::to_array<Vec3>({
     { -2112.35f, -1279.513f,  122.97f},  // 0
     {-2138.685f,  -905.848f, 108.225f},  // 1
     {-2148.211f,  -822.639f, 108.118f},  // 2
@@ -98,10 +100,10 @@ constexpr std::array<Vec3, 17> kMountainmanSites = {{
     {-1951.378f, -1053.918f,   77.27f},  // 14
     {-1997.929f, -1735.594f, 122.473f},  // 15
     {-2024.924f, -1711.507f, 128.987f},  // 16
-}};
+});
 
 // Bandito camps; they use the mountain men's kit.
-constexpr std::array<Vec3, 9> kBanditoSites = {{
+constexpr std::array<Vec3, 9> kBanditoSites = std::to_array<Vec3>({
     {-1661.555f, -2627.415f, 62.975f},  // 0
     {-2147.946f,  -2137.19f, 69.212f},  // 1
     {-2331.363f, -2181.099f, 72.525f},  // 2
@@ -111,8 +113,22 @@ constexpr std::array<Vec3, 9> kBanditoSites = {{
     {-2079.603f, -2334.677f, 61.573f},  // 6
     {-2041.824f, -2202.811f, 44.971f},  // 7
     {-2951.648f, -2518.837f, 67.373f},  // 8
-}};
+});
 
-const std::array<std::span<const Vec3>, kSiteGroupCount> kSiteTables = {
-    kDusterSites, kExconfedSites, kSwampSites, kInbredSites, kMountainmanSites, kBanditoSites,
-};
+constexpr std::array<SiteTable, kSiteGroupCount> kSiteTables = std::to_array<SiteTable>({
+    {SiteGroup::Duster,      kDusterSites},
+    {SiteGroup::Exconfed,    kExconfedSites},
+    {SiteGroup::Swamp,       kSwampSites},
+    {SiteGroup::Inbred,      kInbredSites},
+    {SiteGroup::Mountainman, kMountainmanSites},
+    {SiteGroup::Bandito,     kBanditoSites},
+});
+
+std::span<const Vec3> sitesOf(SiteGroup group)
+{
+    for (const SiteTable& table : kSiteTables) {
+        if (table.group == group)
+            return table.sites;
+    }
+    return {};
+}

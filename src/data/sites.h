@@ -17,9 +17,15 @@ extern const std::array<Vec3, 12> kInbredSites;
 extern const std::array<Vec3, 17> kMountainmanSites;
 extern const std::array<Vec3, 9> kBanditoSites;
 
-// The six tables indexed by SiteGroup, in scan order. Needs only site_tables.cpp, so tools can
-// read the sites without linking the plug-in logic.
-extern const std::array<std::span<const Vec3>, kSiteGroupCount> kSiteTables;
+// One site table and its group.
+struct SiteTable {
+    SiteGroup group;
+    std::span<const Vec3> sites;
+};
+// The six tables in scan order, and one group's table. They need only site_tables.cpp, so tools
+// can read the sites without linking the plug-in logic.
+extern const std::array<SiteTable, kSiteGroupCount> kSiteTables;
+std::span<const Vec3> sitesOf(SiteGroup group);
 
 // One site group: its table, the model of its members and the kit they are spawned with.
 struct SiteGroupRow {

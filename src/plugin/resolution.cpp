@@ -16,13 +16,13 @@ struct ModelGroup {
 
 // Compared in this order; the first equal hash decides. The Duster models are not compared:
 // they, and any unknown model, fall through to Duster.
-constexpr std::array<ModelGroup, 5> kModelGroups = {{
+constexpr auto kModelGroups = std::to_array<ModelGroup>({
     {"g_m_m_unibanditos_01",    SiteGroup::Bandito},
     {"g_m_m_uniinbred_01",      SiteGroup::Inbred},
     {"g_m_y_uniexconfeds_01",   SiteGroup::Exconfed},
     {"g_m_m_uniswamp_01",       SiteGroup::Swamp},
     {"g_m_m_unimountainmen_01", SiteGroup::Mountainman},
-}};
+});
 
 }  // namespace
 

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+#include "data/types.h"
+
 // Who says a kit's spawn line.
 enum class Speaker { Member, Player };
 
 // Everything in which the members of one group differ from another's.
 struct MemberKit {
+    SiteGroup group;                // the group the kit is named after; Bandito borrows Mountainman's
     const char* relationshipGroup;  // the host's relationship group name
     const char* weaponName;         // nullptr: the member gets no weapon
     const char* ammoTypeName;       // ammo given with the weapon

@@ -151,19 +151,40 @@ constexpr SpeechStep kBanditoDepartureLines[] = {
 
 }  // namespace
 
-// Indexed by SiteGroup.
-const std::array<SpeechSequence, kSiteGroupCount> kApproachSequences = {
-    kDusterApproachLines, kExconfedApproachLines,    kSwampApproachLines,
-    kInbredApproachLines, kMountainmanApproachLines, kBanditoApproachLines,
-};
-const std::array<SpeechSequence, kSiteGroupCount> kVictorySequences = {
-    kDusterVictoryLines, kExconfedVictoryLines,    kSwampVictoryLines,
-    kInbredVictoryLines, kMountainmanVictoryLines, kBanditoVictoryLines,
-};
-const std::array<SpeechSequence, kSiteGroupCount> kDepartureSequences = {
-    kDusterDepartureLines, kExconfedDepartureLines,    kSwampDepartureLines,
-    kInbredDepartureLines, kMountainmanDepartureLines, kBanditoDepartureLines,
-};
+constexpr std::array<GroupLines, kSiteGroupCount> kGroupLines = std::to_array<GroupLines>({
+    {SiteGroup::Duster,      kDusterApproachLines,      kDusterVictoryLines,      kDusterDepartureLines},
+    {SiteGroup::Exconfed,    kExconfedApproachLines,    kExconfedVictoryLines,    kExconfedDepartureLines},
+    {SiteGroup::Swamp,       kSwampApproachLines,       kSwampVictoryLines,       kSwampDepartureLines},
+    {SiteGroup::Inbred,      kInbredApproachLines,      kInbredVictoryLines,      kInbredDepartureLines},
+    {SiteGroup::Mountainman, kMountainmanApproachLines, kMountainmanVictoryLines, kMountainmanDepartureLines},
+    {SiteGroup::Bandito,     kBanditoApproachLines,     kBanditoVictoryLines,     kBanditoDepartureLines},
+});
+
+namespace {
+
+constexpr bool everyGroupHasLines()
+{
+    for (std::size_t g = 0; g < kSiteGroupCount; ++g) {
+        bool found = false;
+        for (const GroupLines& row : kGroupLines)
+            found = found || row.group == static_cast<SiteGroup>(g);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(everyGroupHasLines(), "kGroupLines needs a row for every site group");
+
+}  // namespace
+
+const GroupLines& linesOf(SiteGroup group)
+{
+    for (const GroupLines& row : kGroupLines) {
+        if (row.group == group)
+            return row;
+    }
+    return kGroupLines.front();  // not reached: every group has a row
+}
 
 void approachLines(SiteGroup group, Vec3 site)
 {
@@ -172,16 +193,16 @@ void approachLines(SiteGroup group, Vec3 site)
     const float distance = distanceBetween(player.x, player.y, player.z, site.x, site.y, site.z);
     if (distance > kApproachRadius || g_approachLinesSaid)
         return;
-    sayLines(kApproachSequences[static_cast<std::size_t>(group)]);
+    sayLines(linesOf(group).approach);
     g_approachLinesSaid = true;
 }
 
 void victoryLines(SiteGroup group)
 {
-    sayLines(kVictorySequences[static_cast<std::size_t>(group)]);
+    sayLines(linesOf(group).victory);
 }
 
 void departureLines(SiteGroup group)
 {
-    sayLines(kDepartureSequences[static_cast<std::size_t>(group)]);
+    sayLines(linesOf(group).departure);
 }

@@ -9,10 +9,19 @@
 // The approach sequence plays only when the player is at most this far from the site.
 constexpr float kApproachRadius = 50.0f;
 
-// The sequences of each kind, indexed by SiteGroup.
-extern const std::array<SpeechSequence, kSiteGroupCount> kApproachSequences;
-extern const std::array<SpeechSequence, kSiteGroupCount> kVictorySequences;
-extern const std::array<SpeechSequence, kSiteGroupCount> kDepartureSequences;
+// One group's three sequences.
+struct GroupLines {
+    SiteGroup group;
+    SpeechSequence approach;   // when the player reaches the site
+    SpeechSequence victory;    // when every member is dead
+    SpeechSequence departure;  // when the first body left behind is cleared
+};
+
+// One row per group, in scan order.
+extern const std::array<GroupLines, kSiteGroupCount> kGroupLines;
+
+// The group's row of kGroupLines.
+const GroupLines& linesOf(SiteGroup group);
 
 // Plays the group's approach sequence if the player is within kApproachRadius of `site` and no
 // approach sequence has played this cycle; then marks the cycle's approach lines as said.

@@ -1,10 +1,5 @@
-// The scripted ambush and the expected transcripts it checks against.
+// The scripted ambushes and the expected transcripts they check against.
 #include "ambush_script.h"
-
-#include <array>
-#include <span>
-
-#include "data/sites.h"
 
 namespace {
 
@@ -15,6 +10,11 @@ std::string distanceLine(const FakeGame& game, float x, float y, float z)
 {
     return "distanceBetween(" + f(game.playerX) + ", " + f(game.playerY) + ", " + f(game.playerZ) + ", " + f(x) +
            ", " + f(y) + ", " + f(z) + ", 1)";
+}
+
+std::string distanceLine(const FakeGame& game, const golden::SiteRow& site)
+{
+    return distanceLine(game, site.x, site.y, site.z);
 }
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& lines)
@@ -33,7 +33,7 @@ std::vector<std::string> emptyRegistryOpening(const FakeGame& game)
             "getPlayerPed()", playerPosition(game)};
 }
 
-// The opening of a tick while members 101.. are registered, none farther than 100 if dead.
+// The opening of a tick while `members` are registered, none of the dead farther than 100.
 std::vector<std::string> registeredOpening(const FakeGame& game, const std::vector<std::uint32_t>& members)
 {
     std::vector<std::string> lines = {"isGameOnHold()", "getPlayerPed()", playerPosition(game)};
@@ -59,30 +59,18 @@ std::vector<std::string> registeredOpening(const FakeGame& game, const std::vect
     return lines;
 }
 
-}  // namespace
+// One row per group: where its scripted ambush plays. Some rows are chosen for what they show:
+// Exconfed 5 is the point its row 6 repeats, Mountainman 15 stands within reach of row 16.
+struct ScriptedSite {
+    SiteGroup group;
+    int row;
+};
+constexpr ScriptedSite kScriptedSites[] = {
+    {SiteGroup::Duster, 3}, {SiteGroup::Exconfed, 5},     {SiteGroup::Swamp, 1},
+    {SiteGroup::Inbred, 11}, {SiteGroup::Mountainman, 15}, {SiteGroup::Bandito, 8},
+};
 
-const std::vector<ExpectedLine> kExpectedDusterApproach = {
-    {"ORR_V2_ILO_NEG", 1, 2, 4000},
-    {"RE_KT_NBX_V2_POST_SHIT", 1, 2, 4000},
-    {"RE_PCA_RKR_V1_AGGRO_CALLOUT", 1, 2, 4000},
-    {"RE_KD_UNI_V1_ILO_ANTAGONIZE", 1, 5, 4000},
-    {"HIDEOUT_TL_V1_ILO_PLAYER_NEG_A", 1, 2, 4000},
-    {"RE_TA_MTN_V1_PL_PLAYER_ILO_ANT_FEUD", 1, 2, 4000},
-    {"RE_DIB_NBX_V1_ILO_CAUGHT_NEG", 1, 2, 0},
-};
-const std::vector<ExpectedLine> kExpectedDusterVictory = {
-    {"RE_ODT_VAL_V2_ANTAGONIZE", 1, 2, 5000},
-    {"HIDEOUT_TL_V1_PLYFINAL", 1, 2, 5000},
-    {"RE_ODT_VAL_V2_PLYFINAL_FEUD", 1, 2, 5000},
-    {"HIDEOUT_TL_V3_PLYFINAL", 1, 2, 5000},
-    {"COUGH_SICK_MEDIUM", 1, 11, 0},
-};
-const std::vector<ExpectedLine> kExpectedDusterDeparture = {
-    {"RE_KT_NBX_V2_POST_SHIT", 1, 2, 5000},
-    {"HIDEOUT_TL_V2_PLYFINAL_FIRST", 1, 2, 6000},
-    {"RE_PBR_UNI_V1_PLYFINAL_HELP_HIGH", 1, 2, 6000},
-    {"COUGH_SICK_MEDIUM", 1, 11, 0},
-};
+}  // namespace
 
 std::string compareTick(const std::string& step, const std::vector<std::string>& expected,
                         const std::vector<std::string>& actual)
@@ -105,65 +93,98 @@ std::vector<std::string> expectedIdleTick(const FakeGame& game)
 {
     std::vector<std::string> lines = emptyRegistryOpening(game);
     append(lines, {"getPlayerPed()", playerPosition(game)});
-    for (const auto& table : kSiteTables) {
-        for (const Vec3& site : table)
-            lines.push_back(distanceLine(game, site.x, site.y, site.z));
-    }
+    for (const golden::SiteRow& site : golden::sites())
+        lines.push_back(distanceLine(game, site));
     lines.push_back("wait(0)");
     return lines;
 }
 
-std::vector<std::string> expectedDusterMember(std::uint32_t ped, const std::string& model, float x, float y,
-                                              float z, std::uint32_t playerPed)
+std::vector<std::string> expectedMember(const golden::KitRow& kit, std::uint32_t ped, const std::string& model,
+                                        float x, float y, float z, std::uint32_t playerPed)
 {
     const std::string p = u(ped);
-    return {
+    const std::string group = kit.relationshipGroup;
+    std::vector<std::string> lines = {
         "createPed(#" + model + ", " + f(x) + ", " + f(y) + ", " + f(z) + ", 0, 1, 1, 0, 0)",
         "pedSettingA(" + p + ", 0)",
-        "hashString(\"REL_GANG_ODRISCOLL\")",
-        "setPedRelationshipGroup(" + p + ", #REL_GANG_ODRISCOLL)",
+        "hashString(\"" + group + "\")",
+        "setPedRelationshipGroup(" + p + ", #" + group + ")",
         "hashString(\"BLIP_STYLE_ENEMY\")",
         "addBlipForEntity(#BLIP_STYLE_ENEMY, " + p + ")",
         "pedSettingB(" + p + ", 600, 0)",
         "pedKeyedSetting(" + p + ", 27, 0)",
         "pedKeyedSetting(" + p + ", 113, 0)",
-        "wait(500)",
-        "randomIntInRange(2, 4)",
-        "playPedSpeech(" + p + ", \"SPOTTED_MALE\"/2)",
-        "getPlayerPed()",
-        "startPedCombat(" + p + ", " + u(playerPed) + ", 0, 16)",
-        "releaseModel(#" + model + ")",
     };
+    if (kit.weapon != nullptr) {
+        const std::string weapon = kit.weapon, ammo = kit.ammoType;
+        append(lines, {"hashString(\"" + ammo + "\")", "hashString(\"" + weapon + "\")",
+                       "giveWeaponToPed(" + p + ", #" + weapon + ", " + std::to_string(kit.ammoCount) +
+                           ", 1, 1, 1, 1, 1.0, 1.0, #" + ammo + ", 0, 0, 1)"});
+    }
+    append(lines, {"wait(" + std::to_string(kit.waitMs) + ")",
+                   "randomIntInRange(" + std::to_string(kit.minVariation) + ", " + std::to_string(kit.maxVariation) +
+                       ")"});
+    if (kit.playerSpeaks)
+        lines.push_back("getPlayerPed()");
+    append(lines, {"playPedSpeech(" + (kit.playerSpeaks ? u(playerPed) : p) + ", \"" + kit.line + "\"/" +
+                       std::to_string(kit.minVariation) + ")",
+                   "getPlayerPed()", "startPedCombat(" + p + ", " + u(playerPed) + ", 0, 16)",
+                   "releaseModel(#" + model + ")"});
+    return lines;
 }
 
-std::vector<std::string> expectedPlayerLines(const std::vector<ExpectedLine>& lines, std::uint32_t playerPed)
+std::vector<std::string> expectedPlayerLines(const std::vector<golden::StepRow>& steps, std::uint32_t playerPed)
 {
-    // The fake game answers every draw with the low bound.
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ExpectedLine& line = lines[i];
-        append(out, {"randomIntInRange(" + std::to_string(line.minVariation) + ", " +
-                         std::to_string(line.maxVariation) + ")",
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const golden::StepRow& step = steps[i];
+        append(out, {"randomIntInRange(" + std::to_string(step.minVariation) + ", " +
+                         std::to_string(step.maxVariation) + ")",
                      "getPlayerPed()",
-                     "playPedSpeech(" + u(playerPed) + ", \"" + line.line + "\"/" +
-                         std::to_string(line.minVariation) + ")"});
-        if (i + 1 < lines.size())
-            out.push_back("wait(" + std::to_string(line.waitAfterMs) + ")");
+                     "playPedSpeech(" + u(playerPed) + ", \"" + step.line + "\"/" +
+                         std::to_string(step.minVariation) + ")"});
+        if (i + 1 < steps.size())
+            out.push_back("wait(" + std::to_string(step.waitAfterMs) + ")");
     }
     return out;
 }
 
-std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& tick)
+std::vector<std::string> expectedModelLookup(const std::string& model, SiteGroup* group)
+{
+    std::vector<std::string> lines;
+    *group = SiteGroup::Duster;
+    for (const golden::ModelGroup& compared : golden::comparedModels()) {
+        lines.push_back("hashString(\"" + std::string(compared.model) + "\")");
+        if (FakeGame::hashOf(compared.model) == FakeGame::hashOf(model)) {
+            *group = compared.group;
+            break;
+        }
+    }
+    return lines;
+}
+
+const golden::SiteRow& scriptedSite(SiteGroup group)
+{
+    for (const ScriptedSite& scripted : kScriptedSites) {
+        if (scripted.group == group)
+            return golden::site(group, scripted.row);
+    }
+    return golden::site(SiteGroup::Duster, 3);
+}
+
+std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& tick, SiteGroup group)
 {
     std::vector<std::string> mismatches;
+    const golden::GroupRow& groupRow = golden::group(group);
     auto check = [&](const std::string& step, const std::vector<std::string>& expected) {
-        const std::string mismatch = compareTick(step, expected, tick());
+        const std::string mismatch = compareTick(std::string(groupRow.name) + " " + step, expected, tick());
         if (!mismatch.empty())
             mismatches.push_back(mismatch);
     };
-    const Vec3 site = kDusterSites[3];
+    const golden::SiteRow& site = scriptedSite(group);
+    const golden::KitRow& kit = golden::kit(groupRow.kit);
     const std::vector<std::uint32_t> members = {101, 102, 103, 104, 105};
-    const std::string model = "g_m_m_uniduster_01";
+    const std::string model = site.model;
     game.nextPedHandle = 101;
     game.random = nullptr;
     game.distance = nullptr;
@@ -181,20 +202,26 @@ std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& 
     {
         std::vector<std::string> want = emptyRegistryOpening(game);
         append(want, {"getPlayerPed()", playerPosition(game)});
-        for (int row = 0; row <= 3; ++row)
-            want.push_back(distanceLine(game, kDusterSites[row].x, kDusterSites[row].y, kDusterSites[row].z));
-        append(want, {"hashString(\"" + model + "\")", "requestModel(#" + model + ", 0)", "isModelLoaded(#" + model + ")"});
-        const float offsets[5][2] = {{2, 2}, {-2, -2}, {2, -2}, {-2, 2}, {4, 0}};
-        for (int i = 0; i < 5; ++i)
-            append(want, expectedDusterMember(members[i], model, site.x + offsets[i][0], site.y + offsets[i][1],
-                                              site.z, game.playerPed));
-        append(want, {"getClockHours()", "getClockMinutes()", "getPlayerPed()", playerPosition(game),
-                      distanceLine(game, site.x, site.y, site.z)});
-        append(want, expectedPlayerLines(kExpectedDusterApproach, game.playerPed));
-        for (std::size_t group = 1; group < kSiteTables.size(); ++group) {
-            for (const Vec3& other : kSiteTables[group])
-                want.push_back(distanceLine(game, other.x, other.y, other.z));
+        std::vector<std::string> laterGroups;
+        for (const golden::SiteRow& other : golden::sites()) {
+            if (other.group == group && other.row <= site.row)
+                want.push_back(distanceLine(game, other));
+            else if (static_cast<int>(other.group) < static_cast<int>(group))
+                want.push_back(distanceLine(game, other));
+            else if (static_cast<int>(other.group) > static_cast<int>(group))
+                laterGroups.push_back(distanceLine(game, other));
         }
+        append(want, {"hashString(\"" + model + "\")", "requestModel(#" + model + ", 0)", "isModelLoaded(#" + model + ")"});
+        std::uint32_t ped = members.front();
+        for (const golden::Offset& offset : golden::formation())
+            append(want, expectedMember(kit, ped++, model, site.x + offset.dx, site.y + offset.dy, site.z + offset.dz,
+                                        game.playerPed));
+        if (groupRow.extraRelease)
+            want.push_back("releaseModel(#" + model + ")");
+        append(want, {"getClockHours()", "getClockMinutes()", "getPlayerPed()", playerPosition(game),
+                      distanceLine(game, site)});
+        append(want, expectedPlayerLines(golden::sequence(golden::Kind::Approach, group), game.playerPed));
+        append(want, laterGroups);
         append(want, {"isPedDead(101)", "wait(0)"});
         check("spawn tick", want);
     }
@@ -209,15 +236,17 @@ std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& 
     }
     for (FakePed& ped : game.peds)
         ped.dead = true;
+    SiteGroup found = SiteGroup::Duster;
+    const std::vector<std::string> lookup = expectedModelLookup(model, &found);
+    if (found != group)
+        mismatches.push_back("golden rows: the model " + model + " is not told as its own group's");
     {
         std::vector<std::string> want = registeredOpening(game, members);
         for (const std::uint32_t ped : members)
             want.push_back("isPedDead(" + u(ped) + ")");
         want.push_back("getEntityModel(101)");
-        for (const char* name : {"g_m_m_unibanditos_01", "g_m_m_uniinbred_01", "g_m_y_uniexconfeds_01",
-                                 "g_m_m_uniswamp_01", "g_m_m_unimountainmen_01"})
-            want.push_back("hashString(\"" + std::string(name) + "\")");
-        append(want, expectedPlayerLines(kExpectedDusterVictory, game.playerPed));
+        append(want, lookup);
+        append(want, expectedPlayerLines(golden::sequence(golden::Kind::Victory, group), game.playerPed));
         want.push_back("wait(0)");
         check("victory tick", want);
     }
@@ -238,10 +267,8 @@ std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& 
             append(want, {"isPedDead(" + ped + ")", "getEntityPosition(" + ped + ", 1, 0)",
                           distanceLine(game, p.x, p.y, p.z), "getEntityModel(" + ped + ")", "deletePed(&" + ped + ")"});
             if (i == 0) {
-                for (const char* name : {"g_m_m_unibanditos_01", "g_m_m_uniinbred_01", "g_m_y_uniexconfeds_01",
-                                         "g_m_m_uniswamp_01", "g_m_m_unimountainmen_01"})
-                    want.push_back("hashString(\"" + std::string(name) + "\")");
-                append(want, expectedPlayerLines(kExpectedDusterDeparture, game.playerPed));
+                append(want, lookup);
+                append(want, expectedPlayerLines(golden::sequence(golden::Kind::Departure, group), game.playerPed));
             }
         }
         append(want, {"getClockHours()", "getClockMinutes()", "getPlayerId()",

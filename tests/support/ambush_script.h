@@ -1,8 +1,9 @@
-// One scripted ambush, played through any hook that runs the plug-in's script, with the exact
-// natives expected at every tick. Shared by the Linux tests and the Windows stand-in host so
-// both hold the plug-in to one set of expectations.
+// One scripted ambush per site group, played through any hook that runs the plug-in's script,
+// with the exact natives expected at every tick. The expectations are built from the golden
+// rows (golden_data.h), never from the plug-in's own tables. Shared by the Linux tests and the
+// Windows stand-in host so both hold the plug-in to one set of expectations.
 //
-// Portable C++ with no dependencies beyond the fake game.
+// Portable C++ with no dependencies beyond the fake game and the golden rows.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fake_game.h"
+#include "golden_data.h"
 
 // Runs the script to its next scriptWait(0) and returns the transcript of that run.
 using TickFunction = std::function<std::vector<std::string>()>;
@@ -20,27 +22,27 @@ std::string compareTick(const std::string& step, const std::vector<std::string>&
                         const std::vector<std::string>& actual);
 
 // ---- Expected transcripts ----
+// The fake game answers every variation draw with the low bound of its range.
 
-// The natives of a tick with the player alive, far from every site and nothing registered.
+// A tick with the player alive, far from every site and nothing registered: one distance per
+// golden site, in scan order.
 std::vector<std::string> expectedIdleTick(const FakeGame& game);
-// The spawn of one member of the Duster kit (handle `ped`, model by name) at x, y, z.
-std::vector<std::string> expectedDusterMember(std::uint32_t ped, const std::string& model, float x, float y,
-                                              float z, std::uint32_t playerPed);
-// A line sequence said by the player: {line, min, max, waitAfter}, no wait after the last.
-struct ExpectedLine {
-    const char* line;
-    int minVariation;
-    int maxVariation;
-    int waitAfterMs;
-};
-std::vector<std::string> expectedPlayerLines(const std::vector<ExpectedLine>& lines, std::uint32_t playerPed);
+// One member of `kit` created with handle `ped` from the model named `model` at (x, y, z): from
+// createPed to releaseModel.
+std::vector<std::string> expectedMember(const golden::KitRow& kit, std::uint32_t ped, const std::string& model,
+                                        float x, float y, float z, std::uint32_t playerPed);
+// The player says the steps of one sequence, waiting after each but the last.
+std::vector<std::string> expectedPlayerLines(const std::vector<golden::StepRow>& steps, std::uint32_t playerPed);
+// How the plug-in tells a member's group from its model (named as the host hashes it): the
+// compared models hashed in order up to the first equal one. Sets *group to the group found.
+std::vector<std::string> expectedModelLookup(const std::string& model, SiteGroup* group);
 
-// The Duster sequences, written out independently of the plug-in's tables.
-extern const std::vector<ExpectedLine> kExpectedDusterApproach;
-extern const std::vector<ExpectedLine> kExpectedDusterVictory;
-extern const std::vector<ExpectedLine> kExpectedDusterDeparture;
+// The site of each group's scripted ambush.
+const golden::SiteRow& scriptedSite(SiteGroup group);
 
-// Walks up to Duster site 3, lets five members spawn, kills them, walks away; checks every
-// tick's natives and the world after it. Returns the mismatches; empty means the plug-in did
-// exactly what was expected. Leaves the five bodies deleted and the player 120 from the site.
-std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& tick);
+// Walks up to the group's scripted site, lets five members spawn and the approach lines play,
+// kills them (victory lines), walks 120 away (bodies cleared, departure lines); checks every
+// tick's natives and the world after it. Needs a freshly loaded plug-in. Returns the
+// mismatches; empty means the plug-in did exactly what was expected.
+std::vector<std::string> playScriptedAmbush(FakeGame& game, const TickFunction& tick,
+                                            SiteGroup group = SiteGroup::Duster);
