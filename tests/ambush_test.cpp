@@ -13,6 +13,9 @@
 #include "hook_double.h"
 #include "plugin_loader.h"
 
+// Test names and messages show a group by its name.
+void PrintTo(SiteGroup group, std::ostream* out) { *out << golden::group(group).name; }
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -52,7 +55,7 @@ std::string distanceTail(float x, float y, float z)
 // A tick scans the sites when it measures the last Bandito site.
 bool scanned(const Lines& lines)
 {
-    const golden::SiteRow& last = golden::sitesOf(SiteGroup::Bandito).back();
+    const golden::SiteRow last = golden::sitesOf(SiteGroup::Bandito).back();
     const std::string tail = distanceTail(last.x, last.y, last.z);
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.rfind("distanceBetween(", 0) == 0 && l.size() > tail.size() &&

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/sites.h"
+#include "fake_game.h"
 #include "golden_data.h"
 #include "spawn/spawner.h"
 #include "speech/lines.h"
@@ -23,7 +24,7 @@ std::string str(const char* text) { return text == nullptr ? "(none)" : text; }
 void expectSameFloat(float actual, float golden, const std::string& where)
 {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(golden))
-        << where << " is " << actual << ", golden " << golden;
+        << where << " is " << formatFloat(actual) << ", golden " << formatFloat(golden);
 }
 
 const SiteGroupRow* pluginGroup(SiteGroup group)
