@@ -25,7 +25,8 @@ layouts=(
 for i in "${!layouts[@]}"; do
   flags=${layouts[$i]}
   dir=build/layouts/$i
-  quietly cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMPSPAWN_TESTS=OFF \
+  quietly cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DCAMPSPAWN_BENCHMARKS=ON -DCAMPSPAWN_SIM=OFF \
     -DCAMPSPAWN_DIST_DIR="$PWD/$dir/dist" -DCMAKE_CXX_FLAGS="$flags"
   quietly cmake --build "$dir" --target campspawn_bench -j2
   # The library prints its context on stderr: shown only if the run fails.

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The main job: builds every plug-in variant into dist/, for Linux and for Windows, and the
 # Windows release archive; then plays the default scenario on the 8 h variant in the simulated
-# game host and draws its map to dist/campspawn-map.svg.
+# game host and draws its map to dist/campspawn-map.svg. Arguments go to the simulator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quietly.sh
-scripts/install-deps.sh
+scripts/install-deps.sh build
 
-for preset in default windows; do
+for preset in release windows-release; do
   quietly cmake --preset "$preset"
   quietly cmake --build --preset "$preset"
 done

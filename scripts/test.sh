@@ -4,7 +4,7 @@
 # a short fuzz run of the plug-in logic against a hostile host (clang, libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 for preset in default asan windows fuzz; do
   echo "== $preset =="

@@ -1,18 +1,13 @@
 #!/usr/bin/env bash
-# Checks a Windows plug-in as a loader sees it: it needs no DLL but the system's and the hook's,
-# exports nothing, keeps address-space randomisation and no-execute protection on, and has the
-# fixed preferred base that makes its bytes independent of where it was built.
+# Checks a Windows plug-in's headers as a loader sees them: it exports nothing, keeps address-space
+# randomisation and no-execute protection on, and has the fixed preferred base that makes its bytes
+# independent of where it was built. What it imports is check_imports.sh's to check.
 # Usage: check_pe.sh <objdump> <plug-in>
 set -euo pipefail
 objdump=$1 plugin=$2
 name=$(basename "$plugin")
 headers=$("$objdump" -p "$plugin")
 status=0
-
-dlls=$(echo "$headers" | awk '/DLL Name:/ {print $3}' | sort -f | tr '\n' ' ')
-if [ "$dlls" != "KERNEL32.dll msvcrt.dll ScriptHookRDR2.dll " ]; then
-  echo "FAIL $name imports from: $dlls"; status=1
-fi
 
 for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
   if ! echo "$headers" | sed -n '/^DllCharacteristics/,/^[A-Z]/p' | grep -qw "$flag"; then
@@ -30,5 +25,5 @@ if [ -n "$exported" ] && [ "$((16#$exported))" -ne 0 ]; then
   echo "FAIL $name exports $((16#$exported)) names"; status=1
 fi
 
-[ $status -eq 0 ] && echo "ok $name: imports $dlls; DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; no exports"
+[ $status -eq 0 ] && echo "ok $name: DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; ImageBase $base; no exports"
 exit $status

@@ -1,0 +1,108 @@
+# Looks for what the optional parts need: the tests, the benchmarks, the simulated game host and
+# the fuzz target. The plug-ins and the release archive need none of it. A part switched on whose
+# Debian packages are missing is left out with one warning naming them; in a build with tests,
+# which exercise every part, the configure stops instead, with one error naming every package
+# missing.
+
+set(CAMPSPAWN_MISSING_PACKAGES "")    # Debian packages of the part being looked at
+set(CAMPSPAWN_MISSING_FOR_TESTS "")   # and of every part a build with tests needs
+
+# campspawn_find_package(<Debian package> <find_package arguments>...)
+macro(campspawn_find_package debian name)
+  find_package(${name} ${ARGN} QUIET)
+  if(NOT ${name}_FOUND)
+    list(APPEND CAMPSPAWN_MISSING_PACKAGES ${debian})
+  endif()
+endmacro()
+
+# campspawn_find_program(<result variable> <Debian package> <program names>...)
+macro(campspawn_find_program var debian)
+  find_program(${var} NAMES ${ARGN})
+  if(NOT ${var})
+    list(APPEND CAMPSPAWN_MISSING_PACKAGES ${debian})
+  endif()
+endmacro()
+
+# Ends the look at one part. Without tests, a part with packages missing is switched off (its
+# <switch> variable set OFF) with a warning; with tests, its packages join the error's list.
+macro(campspawn_end_part switch what)
+  if(CAMPSPAWN_MISSING_PACKAGES)
+    list(REMOVE_DUPLICATES CAMPSPAWN_MISSING_PACKAGES)
+    if(BUILD_TESTING)
+      list(APPEND CAMPSPAWN_MISSING_FOR_TESTS ${CAMPSPAWN_MISSING_PACKAGES})
+    else()
+      list(JOIN CAMPSPAWN_MISSING_PACKAGES " " packages)
+      message(WARNING "Leaving out ${what}, which needs ${packages}: apt-get install ${packages}, "
+                      "or configure with -D${switch}=OFF")
+      set(${switch} OFF)
+    endif()
+    set(CAMPSPAWN_MISSING_PACKAGES "")
+  endif()
+endmacro()
+
+if(CAMPSPAWN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz target needs clang's libFuzzer: configure with the fuzz preset")
+  endif()
+  campspawn_find_package(libboost-context-dev Boost COMPONENTS context)
+  # libFuzzer and the sanitizer runtimes come apart from the compiler.
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer,address,undefined)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer,address,undefined)
+  set(CMAKE_REQUIRED_QUIET ON)
+  if(NOT CAMPSPAWN_HAVE_LIBFUZZER)
+    unset(CAMPSPAWN_HAVE_LIBFUZZER CACHE)   # looked for again once installed
+  endif()
+  check_cxx_source_compiles([[
+    #include <cstddef>
+    #include <cstdint>
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
+  ]] CAMPSPAWN_HAVE_LIBFUZZER)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  unset(CMAKE_REQUIRED_QUIET)
+  if(NOT CAMPSPAWN_HAVE_LIBFUZZER)
+    list(APPEND CAMPSPAWN_MISSING_PACKAGES libclang-rt-14-dev)
+  endif()
+  # The fuzz build is nothing but its fuzz target: there is no part to leave out.
+  list(APPEND CAMPSPAWN_MISSING_FOR_TESTS ${CAMPSPAWN_MISSING_PACKAGES})
+elseif(WIN32)
+  if(BUILD_TESTING)
+    # The hook's decorated names are derived with a compiler of the hook's name decoration; the
+    # plug-ins run under Wine; the installer description is read with an XML parser.
+    campspawn_find_program(CAMPSPAWN_CLANGXX clang clang++ clang++-14)
+    campspawn_find_program(CAMPSPAWN_LLVM_NM llvm llvm-nm llvm-nm-14)
+    campspawn_find_program(CAMPSPAWN_WINE wine wine)
+    campspawn_find_program(CAMPSPAWN_WINESERVER wine wineserver)
+    campspawn_find_program(CAMPSPAWN_XMLLINT libxml2-utils xmllint)
+    campspawn_end_part(BUILD_TESTING "the Windows tests")
+  endif()
+else()
+  if(CAMPSPAWN_SIM)
+    campspawn_find_package(libboost-context-dev Boost COMPONENTS context)
+    campspawn_find_package(nlohmann-json3-dev nlohmann_json 3)
+    campspawn_end_part(CAMPSPAWN_SIM "the simulated game host")
+  endif()
+  if(CAMPSPAWN_BENCHMARKS)
+    campspawn_find_package(libbenchmark-dev benchmark)
+    campspawn_end_part(CAMPSPAWN_BENCHMARKS "the benchmarks")
+  endif()
+  if(BUILD_TESTING)
+    # The test hook runs the script on a fiber, as the real hook does.
+    campspawn_find_package(libgtest-dev GTest)
+    campspawn_find_package(libboost-context-dev Boost COMPONENTS context)
+    campspawn_end_part(BUILD_TESTING "the tests")
+  endif()
+endif()
+
+if(CAMPSPAWN_MISSING_FOR_TESTS)
+  list(REMOVE_DUPLICATES CAMPSPAWN_MISSING_FOR_TESTS)
+  list(JOIN CAMPSPAWN_MISSING_FOR_TESTS " " packages)
+  if(CAMPSPAWN_FUZZ)
+    set(instead "")
+  else()
+    set(instead " or configure with -DBUILD_TESTING=OFF")
+  endif()
+  message(FATAL_ERROR "This build needs Debian packages that are not installed: ${packages}. "
+                      "Install them (apt-get install ${packages})${instead}.")
+endif()
