@@ -104,7 +104,7 @@ TEST(GameOperations, EachPushesItsSlotsAndReadsItsResult)
 
     // deletePed gets the address of the handle, every other slot the value itself.
     const RecordedCall& deleteCall = hook::game().calls.at(22);
-    ASSERT_EQ(nativeName(deleteCall.hash), "deletePed");
+    ASSERT_EQ(hostkit::findNative(deleteCall.hash)->id, hostkit::Native::DeletePed);
     EXPECT_EQ(deleteCall.slots.at(0), reinterpret_cast<std::uintptr_t>(&handleInRecord));
 }
 

@@ -1,6 +1,6 @@
-// The recording script hook for tests: defines the six hook functions over one FakeGame and
-// runs the registered script on a real stackful fiber. Every scriptWait switches back to the
-// test, which then decides when the script runs on.
+// The recording script hook for tests: the host kit's hook serving one FakeGame, and the
+// test's side of the script's fiber. Every scriptWait switches back to the test, which then
+// decides when the script runs on.
 #pragma once
 
 #include <functional>
@@ -13,11 +13,11 @@ struct HINSTANCE__;
 
 namespace hook {
 
-// The world and the recording; reset() gives a new one.
+// The world and the recording; reset() gives a new one and drops every script.
 FakeGame& game();
 void reset();
 
-// The script the plug-in registered, if any.
+// The script the plug-in registered, if any and not stopped.
 bool scriptRegistered();
 HINSTANCE__* registeredModule();
 int registerCount();

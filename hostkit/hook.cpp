@@ -1,0 +1,91 @@
+// The six hook functions over the installed host.
+#include "hook.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+// The six functions with the signatures the hook exports, declared here apart from the
+// plug-in's own declarations: a plug-in whose declarations drift fails to load against them.
+void scriptRegister(HINSTANCE__* module, void (*entry)());
+void scriptUnregister(HINSTANCE__* module);
+void scriptWait(unsigned long milliseconds);
+void nativeInit(unsigned long long hash);
+void nativePush64(unsigned long long value);
+unsigned long long* nativeCall();
+
+namespace hostkit {
+
+namespace {
+
+// Stands in while no host is installed.
+class NoHost : public Host {
+public:
+    Answer answer(const Call&) override { return Answer::none(); }
+    void fault(const std::string&) override {}
+};
+
+NoHost g_noHost;
+Host* g_host = &g_noHost;
+Protocol g_protocol;
+std::map<HINSTANCE__*, std::unique_ptr<Script>> g_scripts;
+
+bool onScriptFiber() { return Script::current() != nullptr; }
+
+}  // namespace
+
+void installHost(Host* host) { g_host = host != nullptr ? host : &g_noHost; }
+
+Protocol& protocol() { return g_protocol; }
+
+Script* scriptOf(HINSTANCE__* module)
+{
+    const auto found = g_scripts.find(module);
+    return found != g_scripts.end() ? found->second.get() : nullptr;
+}
+
+Script& startScript(HINSTANCE__* module, std::function<void()> body)
+{
+    std::unique_ptr<Script>& slot = g_scripts[module];
+    slot = std::make_unique<Script>(std::move(body));
+    return *slot;
+}
+
+void resetHook()
+{
+    g_scripts.clear();
+    g_protocol = Protocol();
+}
+
+}  // namespace hostkit
+
+using hostkit::g_host;
+using hostkit::g_protocol;
+
+void scriptRegister(HINSTANCE__* module, void (*entry)())
+{
+    g_host->onRegister(module);
+    hostkit::startScript(module, entry);
+}
+
+void scriptUnregister(HINSTANCE__* module)
+{
+    if (hostkit::onScriptFiber()) {
+        g_host->fault("scriptUnregister on the script fiber");
+        return;
+    }
+    g_host->onUnregister(module);
+    hostkit::g_scripts.erase(module);
+}
+
+void scriptWait(unsigned long milliseconds)
+{
+    hostkit::Script* const script = hostkit::Script::current();
+    g_protocol.wait(*g_host, milliseconds, script != nullptr);
+    if (script != nullptr)
+        script->yield(milliseconds);
+}
+
+void nativeInit(unsigned long long hash) { g_protocol.init(*g_host, hash, hostkit::onScriptFiber()); }
+void nativePush64(unsigned long long value) { g_protocol.push(*g_host, value); }
+unsigned long long* nativeCall() { return g_protocol.call(*g_host, hostkit::onScriptFiber()); }

@@ -1,0 +1,28 @@
+// The script hook's six functions, written once for every Linux host: the tests' recording
+// double, the simulator, the soak, the fuzzer and the benchmark. They serve the installed
+// Host: each native goes through the kit's Protocol to Host::answer, scriptWait suspends the
+// running Script, and scriptRegister starts a Script for the module.
+#pragma once
+
+#include <functional>
+
+#include "protocol.h"
+#include "script.h"
+
+struct HINSTANCE__;
+
+namespace hostkit {
+
+// The host the hook serves from now on; nullptr: natives answer garbage and faults go nowhere.
+void installHost(Host* host);
+Protocol& protocol();
+
+// The script registered for `module`, or nullptr.
+Script* scriptOf(HINSTANCE__* module);
+// Starts `body` as the script of `module`, as if the module had registered it: for hosts that
+// run plug-in logic linked into them. A script the module had is dropped.
+Script& startScript(HINSTANCE__* module, std::function<void()> body);
+// Drops every script and any native half made: the hook as at start.
+void resetHook();
+
+}  // namespace hostkit

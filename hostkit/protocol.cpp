@@ -1,0 +1,183 @@
+// Checking, decoding and answering one native.
+#include "protocol.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace hostkit {
+
+namespace {
+
+// Fills every byte of a result that no correct reader looks at.
+constexpr unsigned long long kGarbage = 0xA5A5A5A5A5A5A5A5ull;
+constexpr unsigned long long kGarbageHigh = kGarbage & ~0xFFFFFFFFull;
+constexpr std::size_t kRequestBytes = 64;
+constexpr std::size_t kVariationEnd = 20;  // the request's bytes from here on are all zero
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+}  // namespace
+
+float Call::f32(std::size_t slot) const
+{
+    const std::uint32_t bits = u32(slot);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+SpeechRequestView Call::speech(std::size_t slot) const
+{
+    SpeechRequestView view;
+    const auto* bytes = pointer<const unsigned char>(slot);
+    if (bytes == nullptr)
+        return view;
+    std::memcpy(&view.line, bytes, sizeof view.line);
+    std::memcpy(&view.voice, bytes + 8, sizeof view.voice);
+    std::memcpy(&view.variation, bytes + 16, sizeof view.variation);
+    return view;
+}
+
+Answer Answer::ofFloat(float value) { return of(bitsOf(value)); }
+
+void Protocol::init(Host& host, std::uint64_t hash, bool onScriptFiber)
+{
+    if (!onScriptFiber)
+        host.fault("nativeInit outside the script fiber");
+    if (pending_)
+        host.fault(std::string("nativeInit before the previous native was called: ") + call_.name());
+    pending_ = true;
+    call_.hash = hash;
+    call_.info = findNative(hash);
+    call_.pushed = 0;
+}
+
+void Protocol::push(Host& host, std::uint64_t value)
+{
+    if (!pending_)
+        host.fault("nativePush64 outside a native call");
+    if (call_.pushed < kMaxSlots)
+        call_.slots[call_.pushed] = value;
+    ++call_.pushed;
+}
+
+bool Protocol::check(Host& host)
+{
+    const NativeInfo& info = *call_.info;
+    const std::string name = info.name;
+    const std::size_t expected = info.slots.size();
+    if (call_.pushed != expected)
+        host.fault(name + ": " + std::to_string(call_.pushed) + " slots pushed, " + std::to_string(expected) +
+                   " expected");
+    for (std::size_t i = std::min(call_.pushed, expected); i < kMaxSlots; ++i)
+        call_.slots[i] = 0;
+    bool decodable = true;
+    for (std::size_t i = 0; i < expected; ++i) {
+        const char kind = info.slots[i];
+        const std::uint64_t slot = call_.slots[i];
+        const bool is32 = kind == 'h' || kind == 'e' || kind == 'i' || kind == 'f';
+        if (is32 && (slot >> 32) != 0)
+            host.fault(name + ": slot " + std::to_string(i) + " has its high 4 bytes set");
+        if (!is32 && slot == 0) {
+            if (i < call_.pushed)
+                host.fault(name + ": slot " + std::to_string(i) + " is a null pointer");
+            decodable = false;
+            continue;
+        }
+        std::uint32_t ped = 0;
+        bool namesPed = false;
+        if (kind == 's') {
+            textBytesRead_ += std::strlen(call_.text(i));  // the host reads every name it is given
+        } else if (kind == 'e') {
+            ped = call_.u32(i);
+            namesPed = true;
+        } else if (kind == 'p') {
+            ped = *call_.handlePointer(i);
+            namesPed = true;
+        } else if (kind == 'r') {
+            const auto* bytes = call_.pointer<const unsigned char>(i);
+            const SpeechRequestView request = call_.speech(i);
+            if (request.line == nullptr)
+                host.fault(name + ": the line name is a null pointer");
+            else
+                textBytesRead_ += std::strlen(request.line);
+            if (request.voice == nullptr || request.voice[0] != '\0')
+                host.fault(name + ": the voice name is not an empty string");
+            for (std::size_t offset = kVariationEnd; offset < kRequestBytes; ++offset) {
+                if (bytes[offset] != 0) {
+                    host.fault(name + ": request byte " + std::to_string(offset) + " is not zero");
+                    break;
+                }
+            }
+        }
+        if (namesPed && host.isDeletedPed(ped))
+            host.fault(name + ": ped " + std::to_string(ped) + " was deleted");
+    }
+    return decodable;
+}
+
+unsigned long long* Protocol::write(const Answer& answer, bool known)
+{
+    unsigned long long* result = result_.data();
+    if (freshResults_) {
+        fresh_.reset(new unsigned long long[result_.size()]);
+        result = fresh_.get();
+    }
+    const unsigned long long fill = known ? kGarbage : ~0ull;
+    for (std::size_t i = 0; i < result_.size(); ++i)
+        result[i] = fill;
+    switch (answer.kind) {
+    case Answer::Kind::None:
+        break;
+    case Answer::Kind::Word:
+        result[0] = kGarbageHigh | answer.word;
+        break;
+    case Answer::Kind::Position:
+        result[0] = kGarbageHigh | bitsOf(answer.x);
+        result[1] = kGarbageHigh | bitsOf(answer.y);
+        result[2] = kGarbageHigh | bitsOf(answer.z);
+        break;
+    }
+    return result;
+}
+
+unsigned long long* Protocol::call(Host& host, bool onScriptFiber)
+{
+    if (!pending_)
+        host.fault("nativeCall without nativeInit");
+    pending_ = false;
+    if (!onScriptFiber)
+        host.fault(std::string("native called outside the script fiber: ") + call_.name());
+    if (call_.info == nullptr) {
+        host.fault("unknown native " + hex(call_.hash));
+        return write(host.unknown(call_), false);
+    }
+    // A call with a null pointer where the host must read is not handed to the host.
+    if (!check(host))
+        return write(Answer::none(), true);
+    return write(host.answer(call_), true);
+}
+
+void Protocol::wait(Host& host, unsigned long milliseconds, bool onScriptFiber)
+{
+    if (!onScriptFiber)
+        host.fault("scriptWait outside the script fiber");
+    if (pending_)
+        host.fault("scriptWait inside a native call");
+    fresh_.reset();
+    host.onWait(milliseconds);
+}
+
+}  // namespace hostkit
