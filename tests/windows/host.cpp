@@ -24,6 +24,7 @@ constexpr SIZE_T kScriptStackBytes = 512 * 1024;
 
 struct HookState {
     FakeGame game;
+    hostkit::Protocol protocol;  // the kit's checks and decoding, with the game as its host
     HINSTANCE__* module = nullptr;
     void (*entry)() = nullptr;
     int registers = 0;
@@ -90,22 +91,16 @@ void hookScriptUnregister(HINSTANCE__* module)
 
 void hookScriptWait(unsigned long milliseconds)
 {
-    g_hook.game.recordWait(milliseconds);
-    if (!onScriptFiber()) {
-        g_hook.game.faults.push_back("scriptWait outside the script fiber");
+    g_hook.protocol.wait(g_hook.game, milliseconds, onScriptFiber());
+    if (!onScriptFiber())
         return;
-    }
     g_hook.lastWait = static_cast<long>(milliseconds);
     SwitchToFiber(g_mainFiber);
 }
 
-void hookNativeInit(unsigned long long hash) { g_hook.game.nativeInit(hash); }
-void hookNativePush64(unsigned long long value) { g_hook.game.nativePush64(value); }
-unsigned long long* hookNativeCall()
-{
-    g_hook.game.onScriptFiber = onScriptFiber();
-    return g_hook.game.nativeCall();
-}
+void hookNativeInit(unsigned long long hash) { g_hook.protocol.init(g_hook.game, hash, onScriptFiber()); }
+void hookNativePush64(unsigned long long value) { g_hook.protocol.push(g_hook.game, value); }
+unsigned long long* hookNativeCall() { return g_hook.protocol.call(g_hook.game, onScriptFiber()); }
 
 constexpr StandinHookTable kHookTable = {hookScriptRegister, hookScriptUnregister, hookScriptWait,
                                          hookNativeInit,     hookNativePush64,     hookNativeCall};
@@ -182,7 +177,6 @@ DWORD WINAPI doNothing(LPVOID /*unused*/) { return 0; }
 
 HMODULE loadPlugin(const std::string& path)
 {
-    g_hook.game.onScriptFiber = false;
     const HMODULE plugin = LoadLibraryA(path.c_str());
     if (plugin == nullptr)
         fail("LoadLibrary failed: error " + std::to_string(GetLastError()));
@@ -299,8 +293,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // One ambush from first sight to departure, then unload.
-    if (const HMODULE plugin = loadPlugin(path)) {
+    // Each group's ambush from first sight to departure, in a load of its own, then unload.
+    for (const golden::GroupRow& group : golden::groups()) {
+        resetHook();
+        const HMODULE plugin = loadPlugin(path);
+        if (plugin == nullptr)
+            break;
         checkAttach(plugin);
         // A thread starting and ending sends thread notifications, which change nothing.
         if (const HANDLE thread = CreateThread(nullptr, 0, doNothing, nullptr, 0, nullptr)) {
@@ -308,7 +306,7 @@ int main(int argc, char** argv)
             CloseHandle(thread);
         }
         check(g_hook.registers == 1 && g_hook.unregisters == 0, "thread notifications registered or unregistered");
-        for (const std::string& mismatch : playScriptedAmbush(g_hook.game, tick))
+        for (const std::string& mismatch : playScriptedAmbush(g_hook.game, tick, group.group))
             fail("scripted ambush: " + mismatch);
         // The scripted ambush reports its own protocol faults; these come from the unload.
         const std::size_t faultsBefore = g_hook.game.faults.size();
@@ -340,6 +338,7 @@ int main(int argc, char** argv)
         std::printf("FAIL %s: %s\n", name.c_str(), failure.c_str());
     if (!g_failures.empty())
         return 1;
-    std::printf("ok %s: version resource, attach, thread notifications, scripted ambush, unload\n", name.c_str());
+    std::printf("ok %s: version resource, attach, thread notifications, each group's scripted ambush, unload\n",
+                name.c_str());
     return 0;
 }
