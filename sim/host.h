@@ -1,35 +1,31 @@
-// The simulated game host: the script hook's six functions over a simulated world.
+// The simulated game host's hook and runner: loads a plug-in library as the game's loader does,
+// installs the simulated host into the host kit's hook, and plays a scenario frame by frame,
+// resuming the registered script whenever its wait has run out.
 //
-// What it implements: loading a plug-in library and calling its DllMain as the game's loader
-// does; running the registered script on a stackful fiber, one resumption per frame once its
-// wait has run out; answering the 25 natives the plug-in uses from the World (scenario.h,
-// world.h); and reading plug-in-level events (ambush, victory, bodies cleared, cooldown reset)
-// off the natives it sees, into a Timeline.
-//
-// What it doesn't: any native beyond those 25 (an unknown hash is a protocol fault and answers
-// zeros), more than one script, threads, real wall-clock waiting (time is simulated: a frame is
-// 1/30 s of game time and scriptWait(n) lets the world run n ms), pathing, line of sight or any
-// game rule beyond the scenario's simple fight rule.
+// What the simulation implements: the 25 natives the plug-in uses, answered from the World
+// (answers.h; an unknown native is a protocol fault); the plug-in's events read off its natives
+// (narrator.h); figures and the summary (stats.h). What it doesn't: more than one script,
+// threads, real wall-clock waiting (time is simulated: a frame is 1/30 s of game time and
+// scriptWait(n) lets the world run n ms), pathing, line of sight or any game rule beyond the
+// scenario's simple fight rule.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "hostkit/loader.h"
+#include "hostkit/protocol.h"
 #include "scenario.h"
 #include "timeline.h"
 #include "world.h"
-
-struct HINSTANCE__;
-using SimDllMain = int (*)(HINSTANCE__* module, std::uint32_t reason, void* reserved);
 
 // Watches a simulation from inside the host, for checks a log cannot carry. Every call comes
 // on the host's side, never in the middle of a native.
 class SimObserver {
 public:
     virtual ~SimObserver() = default;
-    // A native has just been answered: its hash, the slots pushed and the result returned.
-    virtual void onNative(const World&, std::uint64_t /*hash*/, const unsigned long long* /*slots*/,
-                          const unsigned long long* /*result*/) {}
+    // A native has just been answered.
+    virtual void onNative(const World&, const hostkit::Call&, const hostkit::Answer&) {}
     // The script calls scriptWait and is about to yield.
     virtual void onWait(const World&, unsigned long /*milliseconds*/) {}
     // A protocol fault the host found.
@@ -44,7 +40,7 @@ public:
 struct SimOptions {
     std::string pluginPath;  // the variant's library
     // A plug-in linked into the program instead: its entry, called as the loader would.
-    SimDllMain dllMain = nullptr;
+    hostkit::DllMainFn dllMain = nullptr;
     SimObserver* observer = nullptr;
     bool progress = false;   // show progress on stderr
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "data/sites.h"
+#include "hostkit/geometry.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ SiteRef nearestSite(const Vec3& point)
     SiteRef best{SiteGroup::Duster, 0, {}, INFINITY};
     for (const SiteTable& table : kSiteTables) {
         for (std::size_t i = 0; i < table.sites.size(); ++i) {
-            const auto d = static_cast<float>(distance(table.sites[i], point));
+            const float d = hostkit::hostDistance(table.sites[i], point);
             if (d < best.distance)
                 best = {table.group, i, table.sites[i], d};
         }
@@ -65,8 +66,3 @@ std::string place(const Vec3& p)
     return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
 }
 
-double distance(const Vec3& a, const Vec3& b)
-{
-    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}

@@ -24,5 +24,3 @@ SiteRef nearestSite(const Vec3& point);
 std::string formatCoordinate(double value);
 // A point as "(x, y, z)" with formatCoordinate.
 std::string place(const Vec3& p);
-// The Euclidean distance, as the simulated world measures it.
-double distance(const Vec3& a, const Vec3& b);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "hostkit/geometry.h"
 #include "site_names.h"
 
 namespace {
@@ -121,7 +122,7 @@ void World::movePlayer(double dt)
     if (nextWaypoint_ >= scenario_.route.size())
         return;
     const Waypoint& target = scenario_.route[nextWaypoint_];
-    const double left = distance(player_, target.position);
+    const double left = hostkit::distance(player_, target.position);
     const double stride = target.speed * dt;
     if (left <= stride) {
         player_ = target.position;
@@ -149,7 +150,7 @@ void World::fight(double dt)
         SimPed& ped = *findPed(handle);
         if (ped.dead || !ped.fighting)
             continue;
-        const double d = distance(player_, ped.position);
+        const double d = hostkit::distance(player_, ped.position);
         if (d <= nearestDistance) {
             nearest = &ped;
             nearestDistance = d;

@@ -1,0 +1,162 @@
+// Answering the plug-in's natives from the world.
+#include "answers.h"
+
+#include <algorithm>
+
+#include "host.h"
+#include "hostkit/geometry.h"
+
+using hostkit::Answer;
+using hostkit::Native;
+
+namespace {
+
+constexpr std::size_t kFaultsShown = 10;
+
+}  // namespace
+
+SimHost::SimHost(World& world, Timeline& timeline, SimObserver* observer)
+    : world_(world), observer_(observer), narrator_(world, timeline, names_)
+{
+}
+
+long long SimHost::takeNativesThisRun()
+{
+    const long long count = nativesThisRun_;
+    nativesThisRun_ = 0;
+    return count;
+}
+
+void SimHost::fault(const std::string& what)
+{
+    if (observer_ != nullptr)
+        observer_->onFault(world_, what);
+    if (faults_ < kFaultsShown)
+        narrator_.emit("fault", {{"what", what}}, "PROTOCOL FAULT: " + what);
+    ++faults_;
+}
+
+bool SimHost::isDeletedPed(std::uint32_t handle) const
+{
+    const SimPed* ped = world_.findPed(handle);
+    return ped != nullptr && ped->deleted;
+}
+
+void SimHost::onRegister(HINSTANCE__*)
+{
+    if (++registrations_ > 1)
+        fault("a second scriptRegister; this host runs one script");
+}
+
+void SimHost::onWait(unsigned long milliseconds)
+{
+    narrator_.onWait(milliseconds);
+    if (observer_ != nullptr)
+        observer_->onWait(world_, milliseconds);
+    // The script runs again on the first frame at least `milliseconds` of game time later; after
+    // a wait of 0, on the next frame.
+    const long long frames =
+        std::max<long long>(1, (static_cast<long long>(milliseconds) * World::kFramesPerSecond + 999) / 1000);
+    wakeFrame_ = world_.frame() + frames;
+}
+
+Answer SimHost::answer(const hostkit::Call& call)
+{
+    ++natives_;
+    ++nativesThisRun_;
+    const Answer answer = answerNative(call);
+    if (observer_ != nullptr)
+        observer_->onNative(world_, call, answer);
+    return answer;
+}
+
+Answer SimHost::answerNative(const hostkit::Call& call)
+{
+    switch (call.id()) {
+    case Native::HashString:
+        return Answer::of(names_.hash(call.text(0)));
+    case Native::RequestModel:
+        modelPollsLeft_ = world_.modelLoadPolls();
+        return Answer::none();
+    case Native::IsModelLoaded: {
+        const bool loaded = modelPollsLeft_ <= 0;
+        if (!loaded)
+            --modelPollsLeft_;
+        return Answer::ofFlag(loaded);
+    }
+    case Native::CreatePed: {
+        SimPed& ped = world_.createPed(call.u32(0), {call.f32(1), call.f32(2), call.f32(3)});
+        narrator_.onCreatePed(ped);
+        return Answer::of(ped.handle);
+    }
+    case Native::SetPedRelationshipGroup:
+        if (SimPed* ped = world_.findPed(call.u32(0)))
+            ped->relationshipGroup = call.u32(1);
+        return Answer::none();
+    case Native::AddBlipForEntity:
+        if (SimPed* ped = world_.findPed(call.u32(1)))
+            ped->blipStyle = call.u32(0);
+        return Answer::none();
+    case Native::GiveWeaponToPed:
+        if (SimPed* ped = world_.findPed(call.u32(0))) {
+            ped->weapon = call.u32(1);
+            ped->ammoCount = call.i32(2);
+            ped->ammoType = call.u32(9);
+        }
+        return Answer::none();
+    case Native::StartPedCombat:
+        if (SimPed* ped = world_.findPed(call.u32(0)))
+            ped->fighting = call.u32(1) == World::kPlayerPed;
+        return Answer::none();
+    case Native::GetPlayerPed: return Answer::of(World::kPlayerPed);
+    case Native::GetPlayerId: return Answer::of(World::kPlayerId);
+    case Native::IsPlayerDead: return Answer::ofFlag(world_.playerDead());
+    case Native::IsGameOnHold: return Answer::ofFlag(world_.onHold());
+    case Native::GetClockHours: return Answer::ofInt(world_.clockHour());
+    case Native::GetClockMinutes: return Answer::ofInt(world_.clockMinute());
+    case Native::GetEntityPosition: {
+        Vec3 at{};
+        if (call.u32(0) == World::kPlayerPed)
+            at = world_.player();
+        else if (const SimPed* ped = world_.findPed(call.u32(0)); ped != nullptr && !ped->deleted)
+            at = ped->position;
+        return Answer::at(at.x, at.y, at.z);
+    }
+    case Native::DistanceBetween: {
+        const Vec3 a{call.f32(0), call.f32(1), call.f32(2)};
+        const Vec3 b{call.f32(3), call.f32(4), call.f32(5)};
+        narrator_.onDistanceTo(b);
+        return Answer::ofFloat(hostkit::hostDistance(a, b));
+    }
+    case Native::IsPedDead: {
+        const SimPed* ped = world_.findPed(call.u32(0));
+        return Answer::ofFlag(ped != nullptr && ped->dead);
+    }
+    case Native::GetEntityModel: {
+        const SimPed* ped = world_.findPed(call.u32(0));
+        return Answer::of(ped != nullptr ? ped->model : 0);
+    }
+    case Native::DeletePed: {
+        std::uint32_t* handle = call.handlePointer(0);
+        SimPed* ped = world_.findPed(*handle);
+        if (ped == nullptr) {
+            fault("deletePed of an unknown ped " + std::to_string(*handle));
+        } else if (!ped->deleted) {  // a deleted one is the kit's fault to report
+            world_.removePed(*ped);
+            *handle = 0;  // the game clears the caller's handle
+            narrator_.onDeletePed(*ped);
+        }
+        return Answer::none();
+    }
+    case Native::RandomIntInRange:
+        return Answer::ofInt(world_.randomInRange(call.i32(0), call.i32(1)));
+    case Native::PlayPedSpeech: {
+        const hostkit::SpeechRequestView request = call.speech(1);
+        narrator_.onSpeech(call.u32(0), request.line != nullptr ? request.line : "",
+                           static_cast<std::uint32_t>(request.variation));
+        return Answer::none();
+    }
+    default:
+        return Answer::none();  // the settings natives change nothing the simulation models
+    }
+}

@@ -1,0 +1,243 @@
+// Reading the plug-in's events off its natives.
+#include "narrator.h"
+
+#include <bit>
+#include <cmath>
+#include <map>
+
+#include "data/sites.h"
+#include "hostkit/geometry.h"
+
+namespace {
+
+constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site belongs to it
+constexpr std::size_t kMembersPerAmbush = 5;
+
+std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
+{
+    return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y), std::bit_cast<std::uint32_t>(p.z)};
+}
+
+}  // namespace
+
+std::size_t Narrator::PointHash::operator()(const std::array<std::uint32_t, 3>& p) const noexcept
+{
+    return (std::size_t{p[0]} * 1000003u) ^ (std::size_t{p[1]} * 998244353u) ^ p[2];
+}
+
+Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& names)
+    : world_(world), timeline_(timeline), names_(names)
+{
+    for (const SiteTable& table : kSiteTables) {
+        for (const Vec3& site : table.sites)
+            sitePoints_.insert(bitsOf(site));
+    }
+}
+
+const char* Narrator::sequenceName(Sequence s)
+{
+    switch (s) {
+    case Sequence::Call: return "call";
+    case Sequence::Approach: return "approach";
+    case Sequence::Victory: return "victory";
+    case Sequence::Departure: return "departure";
+    case Sequence::None: break;
+    }
+    return "";
+}
+
+void Narrator::emit(const std::string& kind, nlohmann::json fields, const std::string& line)
+{
+    timeline_.emit(world_.stamp(), kind, std::move(fields), line);
+}
+
+std::string Narrator::nameOf(std::uint32_t hash) const
+{
+    const std::string name = names_.nameOf(hash);
+    return name.empty() ? std::to_string(hash) : name;
+}
+
+long long Narrator::clockMinutesTotal() const
+{
+    const Stamp s = world_.stamp();
+    return (static_cast<long long>(s.day) - 1) * 1440 + s.hour * 60 + s.minute;
+}
+
+std::string Narrator::groupOfAmbush(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= ambushes_.size() || !ambushes_[index].site)
+        return "unknown";
+    return siteGroupName(ambushes_[index].site->group);
+}
+
+void Narrator::flushMember()
+{
+    if (pendingMember_ == 0)
+        return;
+    const SimPed* ped = world_.findPed(pendingMember_);
+    pendingMember_ = 0;
+    if (ped == nullptr)
+        return;
+    std::string kit = nameOf(ped->model) + ", " + nameOf(ped->relationshipGroup) + ", blip " + nameOf(ped->blipStyle);
+    kit += ped->weapon != 0 ? ", " + nameOf(ped->weapon) + " with " + std::to_string(ped->ammoCount) + " " +
+                                  nameOf(ped->ammoType)
+                            : ", unarmed";
+    nlohmann::json fields = {
+        {"ped", ped->handle}, {"ambush", ped->ambush}, {"model", nameOf(ped->model)}, {"pos", point(ped->position)},
+        {"relationshipGroup", nameOf(ped->relationshipGroup)}, {"blip", nameOf(ped->blipStyle)},
+        {"weapon", ped->weapon != 0 ? nameOf(ped->weapon) : ""}, {"ammo", ped->ammoCount}};
+    emit("created", std::move(fields), "  member " + std::to_string(ped->handle) + " created at " + place(ped->position) + ": " + kit);
+}
+
+void Narrator::onCreatePed(SimPed& ped)
+{
+    flushMember();
+    sequence_ = Sequence::None;
+    const Vec3 at = ped.position;
+    const SiteRef nearest = nearestSite(at);
+    std::optional<SiteRef> site;
+    if (nearest.distance <= kSiteMatchRadius)
+        site = nearest;
+    const bool sameSite = !ambushes_.empty() && ambushes_.back().site.has_value() == site.has_value() &&
+                          (!site || (ambushes_.back().site->group == site->group && ambushes_.back().site->row == site->row));
+    if (!ambushOpen_ || !sameSite || ambushes_.back().members >= kMembersPerAmbush) {
+        Ambush ambush;
+        ambush.site = site;
+        ambush.model = nameOf(ped.model);
+        ambush.clockMinutes = clockMinutesTotal();
+        ambushes_.push_back(ambush);
+        ambushOpen_ = true;
+        scanPhase_ = ScanPhase::SpawnTick;
+        diedSinceSpawn_ = false;
+        nlohmann::json fields = {{"ambush", ambushes_.size() - 1}, {"model", ambush.model}};
+        std::string line = "AMBUSH #" + std::to_string(ambushes_.size()) + " spawned: ";
+        if (site) {
+            fields["group"] = siteGroupName(site->group);
+            fields["row"] = site->row;
+            fields["site"] = point(site->site);
+            line += std::string(siteGroupName(site->group)) + " site " + std::to_string(site->row) + " at " + place(site->site);
+        } else {
+            fields["group"] = nullptr;
+            line += "away from every site, near " + place(at);
+        }
+        emit("ambush", std::move(fields), line + ", model " + ambush.model);
+    }
+    ped.ambush = static_cast<int>(ambushes_.size() - 1);
+    ++ambushes_.back().members;
+    pendingMember_ = ped.handle;
+    memberSetupOpen_ = true;
+}
+
+void Narrator::onDeletePed(const SimPed& ped)
+{
+    if (ped.handle == pendingMember_)
+        flushMember();
+    ++deleted_;
+    sequence_ = Sequence::None;
+    const double away = hostkit::distance(world_.player(), ped.position);
+    const std::string who = std::to_string(ped.handle);
+    std::string reason, line;
+    if (world_.playerDead()) {
+        reason = "player-dead";
+        line = "member " + who + " removed: the player is dead";
+    } else if (ped.dead) {
+        reason = "body-cleared";
+        line = "body of member " + who + " cleared, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
+        bodyClearedAmbush_ = ped.ambush;
+    } else {
+        reason = "straggler";
+        line = "straggler " + who + " despawned, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
+    }
+    emit("deleted", {{"ped", ped.handle}, {"reason", reason}, {"alive", !ped.dead}, {"distance", std::round(away * 10) / 10}},
+         line);
+}
+
+void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std::uint32_t variation)
+{
+    flushMember();
+    if (speaker != World::kPlayerPed) {
+        ++memberLines_;
+        memberSetupOpen_ = false;
+        emit("speech", {{"speaker", speaker}, {"line", lineName}, {"variation", variation}, {"sequence", "call"}},
+             "  member " + std::to_string(speaker) + " says " + lineName + " (" + std::to_string(variation) + ")");
+        return;
+    }
+    ++playerLines_;
+    if (memberSetupOpen_) {
+        sequence_ = Sequence::Call;
+    } else if (sequence_ == Sequence::None || sequence_ == Sequence::Call || !waitedSinceLine_) {
+        // A new sequence: what just happened tells which one it is.
+        int ambushOfLines = ambushes_.empty() ? -1 : static_cast<int>(ambushes_.size() - 1);
+        bool anyOwned = false, allDead = true;
+        int oldestOwned = -1;
+        for (const std::uint32_t handle : world_.pedsInWorld()) {
+            const SimPed& ped = *world_.findPed(handle);
+            if (!anyOwned)
+                oldestOwned = ped.ambush;
+            anyOwned = true;
+            allDead = allDead && ped.dead;
+        }
+        if (bodyClearedAmbush_ != -2) {
+            sequence_ = Sequence::Departure;
+            ambushOfLines = bodyClearedAmbush_;
+        } else if (anyOwned && allDead) {
+            sequence_ = Sequence::Victory;
+            ambushOfLines = oldestOwned;
+        } else {
+            sequence_ = Sequence::Approach;
+        }
+        const std::string group = groupOfAmbush(ambushOfLines);
+        static const std::map<Sequence, std::string> kHeadings = {
+            {Sequence::Approach, "player calls out at the camp: approach lines"},
+            {Sequence::Victory, "VICTORY: every member dead, victory lines"},
+            {Sequence::Departure, "riding away: departure lines"},
+        };
+        emit(sequenceName(sequence_), {{"group", group}, {"ambush", ambushOfLines}},
+             kHeadings.at(sequence_) + " (" + group + ")");
+    }
+    memberSetupOpen_ = false;
+    bodyClearedAmbush_ = -2;
+    waitedSinceLine_ = false;
+    emit("speech", {{"speaker", "player"}, {"line", lineName}, {"variation", variation}, {"sequence", sequenceName(sequence_)}},
+         "  player says " + lineName + " (" + std::to_string(variation) + ")");
+    if (sequence_ == Sequence::Call)
+        sequence_ = Sequence::None;
+}
+
+void Narrator::onDistanceTo(const Vec3& point)
+{
+    if (scanPhase_ == ScanPhase::Blocked && sitePoints_.contains(bitsOf(point)))
+        onScanResumed();
+}
+
+void Narrator::onScanResumed()
+{
+    scanPhase_ = ScanPhase::Scanning;
+    if (diedSinceSpawn_) {
+        emit("scan-resumed", {{"after", "player-death"}}, "sites scanned again after the player's death");
+        return;
+    }
+    const long long since = ambushes_.empty() ? 0 : clockMinutesTotal() - ambushes_.back().clockMinutes;
+    emit("cooldown-reset", {{"minutesSinceAmbush", since}},
+         "COOLDOWN RESET: every site live again, " + std::to_string(since) + " in-game minutes after the last ambush");
+}
+
+void Narrator::onWait(unsigned long milliseconds)
+{
+    flushMember();
+    if (milliseconds != 0) {
+        waitedSinceLine_ = true;
+        return;
+    }
+    sequence_ = Sequence::None;
+    bodyClearedAmbush_ = -2;
+    ambushOpen_ = false;
+    if (scanPhase_ == ScanPhase::SpawnTick)
+        scanPhase_ = ScanPhase::Blocked;
+}
+
+void Narrator::afterWorldStep()
+{
+    if (world_.playerDead() && scanPhase_ != ScanPhase::Scanning)
+        diedSinceSpawn_ = true;
+}
