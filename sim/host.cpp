@@ -52,14 +52,14 @@ struct InstalledHost {
 
 }  // namespace
 
-bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline& timeline, std::string* error)
+SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Timeline& timeline, std::string* error)
 {
     std::unique_ptr<hostkit::Plugin> plugin;
     try {
         plugin = openPlugin(options);
     } catch (const hostkit::LoadError& failure) {
         *error = failure.what();
-        return false;
+        return SimStatus::CannotRun;
     }
 
     World world(scenario, timeline);
@@ -71,7 +71,7 @@ bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline
     if (script == nullptr) {
         plugin->detach();
         *error = options.pluginPath + " registered no script";
-        return false;
+        return SimStatus::CannotRun;
     }
 
     const Stamp start = world.stamp();
@@ -106,5 +106,5 @@ bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline
     plugin->detach();
     if (options.observer != nullptr)
         options.observer->afterUnload(world);
-    return true;
+    return SimStatus::Done;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "hostkit/loader.h"
@@ -43,9 +44,19 @@ struct SimOptions {
     hostkit::DllMainFn dllMain = nullptr;
     SimObserver* observer = nullptr;
     bool progress = false;   // show progress on stderr
+    // Told each warning the run finds, one line naming the event; with `strict` the first one
+    // ends the run instead.
+    std::function<void(const std::string&)> warn;
+    bool strict = false;
 };
 
-// Plays the scenario against the plug-in at options.pluginPath (or options.dllMain) and logs to the timeline, ending
-// with a "summary" event. Returns false with *error set if the library cannot be loaded or
-// registers no script. One simulation at a time: the hook functions share one state.
-bool runSimulation(const Scenario& scenario, const SimOptions& options, Timeline& timeline, std::string* error);
+enum class SimStatus {
+    Done,
+    CannotRun,    // the library cannot be loaded or registers no script
+    BadScenario,  // the scenario cannot finish, or broke a strict rule
+};
+
+// Plays the scenario against the plug-in at options.pluginPath (or options.dllMain) and logs to
+// the timeline, ending with a "summary" event. Anything but Done comes with *error, one line.
+// One simulation at a time: the hook functions share one state.
+SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Timeline& timeline, std::string* error);

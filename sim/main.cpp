@@ -141,9 +141,15 @@ int main(int argc, char** argv)
 
     Timeline timeline(stdout);
     std::string error;
-    if (!runSimulation(scenario, options, timeline, &error)) {
+    switch (runSimulation(scenario, options, timeline, &error)) {
+    case SimStatus::Done:
+        break;
+    case SimStatus::CannotRun:
         std::fprintf(stderr, "campspawn-sim: %s\n", error.c_str());
         return kExitFailure;
+    case SimStatus::BadScenario:
+        std::fprintf(stderr, "campspawn-sim: %s\n", error.c_str());
+        return kExitBadInput;
     }
     std::fflush(stdout);
 

@@ -314,6 +314,7 @@ Scenario parseScenario(const std::string& text, const std::string& source)
             const json& value = in.object(events[i], field);
             in.onlyKeys(value, field, {"at", "event", "count", "hours", "pos", "site", "offset"});
             ScenarioEvent event;
+            event.field = field;
             if (!value.contains("at"))
                 in.fail(field + ".at", "missing (seconds of game time)");
             event.atSeconds = in.nonNegative(value["at"], field + ".at");

@@ -35,6 +35,7 @@ struct ScenarioEvent {
     int count = -1;                      // kill-members: how many; -1 for all
     double hours = 0;                    // sleep
     std::optional<Vec3> position;        // respawn-player: where; else where the player fell
+    std::string field;                   // "events[3]": where the file gives it
 };
 
 struct Scenario {
@@ -50,6 +51,8 @@ struct Scenario {
     std::vector<Waypoint> route;
     std::vector<ScenarioEvent> events;  // sorted by time
     std::optional<double> endSeconds;
+    // Mistakes that would silently do nothing, one line each, naming the field or event.
+    std::vector<std::string> warnings;
 };
 
 // The variants the build makes, in hours.

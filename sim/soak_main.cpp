@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     options.observer = &checker;
     const auto started = std::chrono::steady_clock::now();
     std::string error;
-    if (!runSimulation(scenario, options, timeline, &error)) {
+    if (runSimulation(scenario, options, timeline, &error) != SimStatus::Done) {
         std::fprintf(stderr, "campspawn-soak: %s\n", error.c_str());
         return 1;
     }
