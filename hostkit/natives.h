@@ -80,6 +80,32 @@ inline constexpr std::size_t kMaxSlots = 13;
 
 constexpr const NativeInfo& info(Native id) { return kNatives[static_cast<std::size_t>(id)]; }
 
+// A native's slots by what the host checks in them, one bit per slot.
+struct SlotMasks {
+    std::uint32_t wide = 0;     // 32-bit kinds: the high 4 bytes must be zero
+    std::uint32_t special = 0;  // pointers and ped handles: checked one by one
+};
+
+constexpr SlotMasks slotMasks(const NativeInfo& row)
+{
+    SlotMasks masks;
+    for (std::size_t i = 0; i < row.slots.size(); ++i) {
+        const char kind = row.slots[i];
+        if (kind == 'h' || kind == 'e' || kind == 'i' || kind == 'f')
+            masks.wide |= 1u << i;
+        if (kind == 'e' || kind == 's' || kind == 'p' || kind == 'r')
+            masks.special |= 1u << i;
+    }
+    return masks;
+}
+
+inline constexpr auto kSlotMasks = [] {
+    std::array<SlotMasks, kNatives.size()> masks{};
+    for (std::size_t i = 0; i < kNatives.size(); ++i)
+        masks[i] = slotMasks(kNatives[i]);
+    return masks;
+}();
+
 namespace detail {
 
 // Finding a row by hash is on every native's path, so it is one multiply and one table load: a

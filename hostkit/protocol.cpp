@@ -21,6 +21,12 @@ std::uint32_t bitsOf(float value)
     return bits;
 }
 
+// A fault's text is built out of line, so the checks on every native's path stay small.
+[[gnu::noinline, gnu::cold]] void report(Host& host, const char* what, const char* native = nullptr)
+{
+    host.fault(native != nullptr ? std::string(what) + native : std::string(what));
+}
+
 std::string hex(std::uint64_t value)
 {
     char text[24];
@@ -55,9 +61,9 @@ Answer Answer::ofFloat(float value) { return of(bitsOf(value)); }
 void Protocol::init(Host& host, std::uint64_t hash, bool onScriptFiber)
 {
     if (!onScriptFiber)
-        host.fault("nativeInit outside the script fiber");
+        report(host, "nativeInit outside the script fiber");
     if (pending_)
-        host.fault(std::string("nativeInit before the previous native was called: ") + call_.name());
+        report(host, "nativeInit before the previous native was called: ", call_.name());
     pending_ = true;
     call_.hash = hash;
     call_.info = findNative(hash);
@@ -67,7 +73,7 @@ void Protocol::init(Host& host, std::uint64_t hash, bool onScriptFiber)
 void Protocol::push(Host& host, std::uint64_t value)
 {
     if (!pending_)
-        host.fault("nativePush64 outside a native call");
+        report(host, "nativePush64 outside a native call");
     if (call_.pushed < kMaxSlots)
         call_.slots[call_.pushed] = value;
     ++call_.pushed;
@@ -76,56 +82,71 @@ void Protocol::push(Host& host, std::uint64_t value)
 bool Protocol::check(Host& host)
 {
     const NativeInfo& info = *call_.info;
-    const std::string name = info.name;
+    // Every native passes through here: the common case is a few mask tests, and a fault's text
+    // is built only when there is a fault.
+    const char* const name = info.name;
     const std::size_t expected = info.slots.size();
     if (call_.pushed != expected)
-        host.fault(name + ": " + std::to_string(call_.pushed) + " slots pushed, " + std::to_string(expected) +
-                   " expected");
+        host.fault(std::string(name) + ": " + std::to_string(call_.pushed) + " slots pushed, " +
+                   std::to_string(expected) + " expected");
     for (std::size_t i = std::min(call_.pushed, expected); i < kMaxSlots; ++i)
         call_.slots[i] = 0;
+    const SlotMasks& masks = kSlotMasks[static_cast<std::size_t>(info.id)];
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i < expected; ++i)
+        high |= (masks.wide >> i & 1u) != 0 ? call_.slots[i] >> 32 : 0;
+    if (high != 0) {
+        for (std::size_t i = 0; i < expected; ++i) {
+            if ((masks.wide >> i & 1u) != 0 && (call_.slots[i] >> 32) != 0)
+                host.fault(std::string(name) + ": slot " + std::to_string(i) + " has its high 4 bytes set");
+        }
+    }
     bool decodable = true;
-    for (std::size_t i = 0; i < expected; ++i) {
+    for (std::size_t i = 0; masks.special >> i != 0; ++i) {
+        if ((masks.special >> i & 1u) == 0)
+            continue;
         const char kind = info.slots[i];
-        const std::uint64_t slot = call_.slots[i];
-        const bool is32 = kind == 'h' || kind == 'e' || kind == 'i' || kind == 'f';
-        if (is32 && (slot >> 32) != 0)
-            host.fault(name + ": slot " + std::to_string(i) + " has its high 4 bytes set");
-        if (!is32 && slot == 0) {
+        if (kind == 'e') {
+            if (host.isDeletedPed(call_.u32(i)))
+                host.fault(std::string(name) + ": ped " + std::to_string(call_.u32(i)) + " was deleted");
+            continue;
+        }
+        if (call_.slots[i] == 0) {
             if (i < call_.pushed)
-                host.fault(name + ": slot " + std::to_string(i) + " is a null pointer");
+                host.fault(std::string(name) + ": slot " + std::to_string(i) + " is a null pointer");
             decodable = false;
             continue;
         }
-        std::uint32_t ped = 0;
-        bool namesPed = false;
         if (kind == 's') {
             textBytesRead_ += std::strlen(call_.text(i));  // the host reads every name it is given
-        } else if (kind == 'e') {
-            ped = call_.u32(i);
-            namesPed = true;
         } else if (kind == 'p') {
-            ped = *call_.handlePointer(i);
-            namesPed = true;
+            const std::uint32_t ped = *call_.handlePointer(i);
+            if (host.isDeletedPed(ped))
+                host.fault(std::string(name) + ": ped " + std::to_string(ped) + " was deleted");
         } else if (kind == 'r') {
-            const auto* bytes = call_.pointer<const unsigned char>(i);
-            const SpeechRequestView request = call_.speech(i);
-            if (request.line == nullptr)
-                host.fault(name + ": the line name is a null pointer");
-            else
-                textBytesRead_ += std::strlen(request.line);
-            if (request.voice == nullptr || request.voice[0] != '\0')
-                host.fault(name + ": the voice name is not an empty string");
-            for (std::size_t offset = kVariationEnd; offset < kRequestBytes; ++offset) {
-                if (bytes[offset] != 0) {
-                    host.fault(name + ": request byte " + std::to_string(offset) + " is not zero");
-                    break;
-                }
-            }
+            checkRequest(host, i);
         }
-        if (namesPed && host.isDeletedPed(ped))
-            host.fault(name + ": ped " + std::to_string(ped) + " was deleted");
     }
     return decodable;
+}
+
+void Protocol::checkRequest(Host& host, std::size_t slot)
+{
+    const char* const name = call_.info->name;
+    const auto* bytes = call_.pointer<const unsigned char>(slot);
+    const SpeechRequestView request = call_.speech(slot);
+    if (request.line == nullptr)
+        host.fault(std::string(name) + ": the line name is a null pointer");
+    else
+        textBytesRead_ += std::strlen(request.line);
+    if (request.voice == nullptr || request.voice[0] != '\0')
+        host.fault(std::string(name) + ": the voice name is not an empty string");
+    for (std::size_t offset = kVariationEnd; offset < kRequestBytes; ++offset) {
+        if (bytes[offset] != 0) {
+            host.fault(std::string(name) + ": request byte " + std::to_string(offset) + " is not zero");
+            break;
+        }
+    }
 }
 
 unsigned long long* Protocol::write(const Answer& answer, bool known)
@@ -156,10 +177,10 @@ unsigned long long* Protocol::write(const Answer& answer, bool known)
 unsigned long long* Protocol::call(Host& host, bool onScriptFiber)
 {
     if (!pending_)
-        host.fault("nativeCall without nativeInit");
+        report(host, "nativeCall without nativeInit");
     pending_ = false;
     if (!onScriptFiber)
-        host.fault(std::string("native called outside the script fiber: ") + call_.name());
+        report(host, "native called outside the script fiber: ", call_.name());
     if (call_.info == nullptr) {
         host.fault("unknown native " + hex(call_.hash));
         return write(host.unknown(call_), false);

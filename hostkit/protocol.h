@@ -109,6 +109,7 @@ public:
 private:
     // Reports every fault of the call; false when a pointer slot the host reads is null.
     bool check(Host& host);
+    void checkRequest(Host& host, std::size_t slot);
     unsigned long long* write(const Answer& answer, bool known);
 
     Call call_;
