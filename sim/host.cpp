@@ -74,6 +74,7 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
         return SimStatus::CannotRun;
     }
 
+    timeline.header();
     const Stamp start = world.stamp();
     char line[160];
     std::snprintf(line, sizeof line, "%s on the %dh variant, seed %llu, clock from %02d:%02d",
@@ -85,6 +86,14 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
 
     while (!world.finished()) {
         world.step();
+        for (const std::string& warning : world.takeWarnings()) {
+            if (options.strict) {
+                *error = warning + " (--strict)";
+                return SimStatus::BadScenario;
+            }
+            if (options.warn)
+                options.warn(warning);
+        }
         host.narrator().afterWorldStep();
         if (!script->ended() && world.frame() >= host.wakeFrame()) {
             host.takeNativesThisRun();
@@ -92,8 +101,15 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
             script->resume();
             stats.addScriptRun(host.takeNativesThisRun(), threadCpuMicroseconds() - cpuBefore);
         }
+        host.narrator().explainQuietSites();
         if (options.observer != nullptr)
             options.observer->afterFrame(world);
+        if (const std::string why = world.stuck(); !why.empty()) {
+            if (options.progress)
+                showProgress(world, host.narrator().ambushes().size(), true);
+            *error = why;
+            return SimStatus::BadScenario;
+        }
         if (options.progress && world.frame() % 900 == 0)
             showProgress(world, host.narrator().ambushes().size(), false);
     }

@@ -12,6 +12,14 @@ namespace {
 
 constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site belongs to it
 constexpr std::size_t kMembersPerAmbush = 5;
+constexpr float kTriggerRadius = 50.0f;    // the plug-in's: a site closer than this triggers
+
+std::string clockText(const Stamp& stamp)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "day %d %02d:%02d", stamp.day, stamp.hour, stamp.minute);
+    return text;
+}
 
 std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
 {
@@ -29,15 +37,18 @@ Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& na
     : world_(world), timeline_(timeline), names_(names)
 {
     for (const SiteTable& table : kSiteTables) {
-        for (const Vec3& site : table.sites)
-            sitePoints_.insert(bitsOf(site));
+        for (std::size_t row = 0; row < table.sites.size(); ++row) {
+            sitePoints_.insert(bitsOf(table.sites[row]));
+            sites_.push_back({table.group, row, table.sites[row]});
+        }
     }
+    toldWhy_.resize(sites_.size());
 }
 
 const char* Narrator::sequenceName(Sequence s)
 {
     switch (s) {
-    case Sequence::Call: return "call";
+    case Sequence::Call: return "member";
     case Sequence::Approach: return "approach";
     case Sequence::Victory: return "victory";
     case Sequence::Departure: return "departure";
@@ -105,7 +116,10 @@ void Narrator::onCreatePed(SimPed& ped)
         ambush.site = site;
         ambush.model = nameOf(ped.model);
         ambush.clockMinutes = clockMinutesTotal();
+        ambush.start = world_.stamp();
         ambushes_.push_back(ambush);
+        if (site)
+            triggered_.insert(bitsOf(site->site));
         ambushOpen_ = true;
         scanPhase_ = ScanPhase::SpawnTick;
         diedSinceSpawn_ = false;
@@ -134,6 +148,11 @@ void Narrator::onDeletePed(const SimPed& ped)
         flushMember();
     ++deleted_;
     sequence_ = Sequence::None;
+    if (ped.ambush >= 0) {
+        Ambush& ambush = ambushes_[static_cast<std::size_t>(ped.ambush)];
+        ambush.lastDeleted = world_.stamp();
+        ambush.endedByDeath = ambush.endedByDeath || world_.playerDead();
+    }
     const double away = hostkit::distance(world_.player(), ped.position);
     const std::string who = std::to_string(ped.handle);
     std::string reason, line;
@@ -158,8 +177,9 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
     if (speaker != World::kPlayerPed) {
         ++memberLines_;
         memberSetupOpen_ = false;
-        emit("speech", {{"speaker", speaker}, {"line", lineName}, {"variation", variation}, {"sequence", "call"}},
-             "  member " + std::to_string(speaker) + " says " + lineName + " (" + std::to_string(variation) + ")");
+        emit("speech", {{"speaker", speaker}, {"line", lineName}, {"variation", variation}, {"sequence", "member"}},
+             "  [member] member " + std::to_string(speaker) + " says " + lineName + " (variation " +
+                 std::to_string(variation) + ")");
         return;
     }
     ++playerLines_;
@@ -186,6 +206,9 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
         } else {
             sequence_ = Sequence::Approach;
         }
+        ambushOfSequence_ = ambushOfLines;
+        if (sequence_ == Sequence::Victory && ambushOfLines >= 0)
+            ambushes_[static_cast<std::size_t>(ambushOfLines)].victory = world_.stamp();
         const std::string group = groupOfAmbush(ambushOfLines);
         static const std::map<Sequence, std::string> kHeadings = {
             {Sequence::Approach, "player calls out at the camp: approach lines"},
@@ -198,8 +221,11 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
     memberSetupOpen_ = false;
     bodyClearedAmbush_ = -2;
     waitedSinceLine_ = false;
+    if (sequence_ != Sequence::Call)
+        countLine(ambushOfSequence_);
     emit("speech", {{"speaker", "player"}, {"line", lineName}, {"variation", variation}, {"sequence", sequenceName(sequence_)}},
-         "  player says " + lineName + " (" + std::to_string(variation) + ")");
+         "  [" + std::string(sequenceName(sequence_)) + "] player says " + lineName + " (variation " +
+             std::to_string(variation) + ")");
     if (sequence_ == Sequence::Call)
         sequence_ = Sequence::None;
 }
@@ -213,6 +239,8 @@ void Narrator::onDistanceTo(const Vec3& point)
 void Narrator::onScanResumed()
 {
     scanPhase_ = ScanPhase::Scanning;
+    if (!diedSinceSpawn_)
+        triggered_.clear();
     if (diedSinceSpawn_) {
         emit("scan-resumed", {{"after", "player-death"}}, "sites scanned again after the player's death");
         return;
@@ -240,4 +268,71 @@ void Narrator::afterWorldStep()
 {
     if (world_.playerDead() && scanPhase_ != ScanPhase::Scanning)
         diedSinceSpawn_ = true;
+}
+
+void Narrator::countLine(int ambush)
+{
+    if (ambush < 0 || static_cast<std::size_t>(ambush) >= ambushes_.size())
+        return;
+    Ambush& counted = ambushes_[static_cast<std::size_t>(ambush)];
+    switch (sequence_) {
+    case Sequence::Approach: ++counted.approachLines; break;
+    case Sequence::Victory: ++counted.victoryLines; break;
+    case Sequence::Departure: ++counted.departureLines; break;
+    default: break;
+    }
+}
+
+std::pair<std::string, std::string> Narrator::whyQuiet(std::size_t index) const
+{
+    if (world_.onHold())
+        return {"hold", "the game is on hold, and the plug-in does nothing meanwhile"};
+    if (world_.playerDead())
+        return {"dead", "the player is dead; the sites are scanned again once the player is back"};
+    if (scanPhase_ == ScanPhase::Blocked && !ambushes_.empty()) {
+        const Ambush& last = ambushes_.back();
+        const std::string where = last.site ? std::string(siteGroupName(last.site->group)) + " " +
+                                                  std::to_string(last.site->row)
+                                            : "away from the sites";
+        return {"active", "ambush #" + std::to_string(ambushes_.size()) + " (" + where + ") is active since " +
+                              clockText(last.start) +
+                              "; no site triggers until the cooldown has run out or the player dies"};
+    }
+    const SiteEntry& site = sites_[index];
+    if (triggered_.contains(bitsOf(site.point)))
+        return {"triggered", "it has triggered this cycle; it is live again after the cooldown"};
+    // Within a group only the first site in reach, in table order, is looked at.
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+        const SiteEntry& other = sites_[earlier];
+        if (other.group == site.group &&
+            hostkit::hostDistance(world_.player(), other.point) < kTriggerRadius)
+            return {"earlier-site", std::string(siteGroupName(other.group)) + " " + std::to_string(other.row) +
+                                        " comes before it in its table and is in reach too; only the first counts"};
+    }
+    return {};
+}
+
+void Narrator::explainQuietSites()
+{
+    if (!timeline_.active())
+        return;
+    const Vec3 player = world_.player();
+    // The site the latest ambush spawned at is no mystery while that ambush lasts.
+    const bool ambushUnderWay = scanPhase_ != ScanPhase::Scanning && !ambushes_.empty() && ambushes_.back().site;
+    for (std::size_t i = 0; i < sites_.size(); ++i) {
+        if (!(hostkit::hostDistance(player, sites_[i].point) < kTriggerRadius)) {
+            toldWhy_[i].clear();
+            continue;
+        }
+        const SiteRef* ambushSite = ambushUnderWay ? &*ambushes_.back().site : nullptr;
+        if (ambushSite != nullptr && ambushSite->group == sites_[i].group && ambushSite->row == sites_[i].row)
+            continue;
+        const auto [code, why] = whyQuiet(i);
+        if (code.empty() || code == toldWhy_[i])
+            continue;
+        toldWhy_[i] = code;
+        const std::string name = std::string(siteGroupName(sites_[i].group)) + " " + std::to_string(sites_[i].row);
+        emit("no-ambush", {{"group", siteGroupName(sites_[i].group)}, {"row", sites_[i].row}, {"reason", code}},
+             "in reach of " + name + ", no ambush: " + why);
+    }
 }

@@ -18,12 +18,17 @@
 #include "timeline.h"
 #include "world.h"
 
-// An ambush as the host reads it off the createPed calls.
+// An ambush as the host reads it off the createPed calls, and what followed.
 struct Ambush {
     std::optional<SiteRef> site;  // none if the peds appeared away from every site
     std::string model;
     std::size_t members = 0;
     long long clockMinutes = 0;   // in-game minutes since day 1 0:00 when it spawned
+    Stamp start;
+    std::optional<Stamp> victory;     // when its victory lines began
+    std::optional<Stamp> lastDeleted; // when the last of its members was deleted
+    bool endedByDeath = false;        // its members were removed because the player died
+    int approachLines = 0, victoryLines = 0, departureLines = 0;
 };
 
 class Narrator {
@@ -42,6 +47,9 @@ public:
     void onWait(unsigned long milliseconds);
     // The world has stepped a frame; the script has not yet run in it.
     void afterWorldStep();
+    // The frame is over: for each site the player is in reach of where no ambush spawned, says
+    // why, once for as long as the reason holds.
+    void explainQuietSites();
     // Reports the member whose set-up is under way.
     void flushMember();
 
@@ -57,6 +65,10 @@ private:
     enum class ScanPhase { Scanning, SpawnTick, Blocked };
 
     static const char* sequenceName(Sequence sequence);
+    // Why the site in reach spawns nothing now, as {code, text}; an empty code when no reason
+    // is known (the plug-in may not have ticked yet).
+    std::pair<std::string, std::string> whyQuiet(std::size_t site) const;
+    void countLine(int ambush);
     std::string nameOf(std::uint32_t hash) const;
     long long clockMinutesTotal() const;
     std::string groupOfAmbush(int index) const;
@@ -79,6 +91,18 @@ private:
     int bodyClearedAmbush_ = -2;       // the ambush of the body cleared since the last break; -2 none
     ScanPhase scanPhase_ = ScanPhase::Scanning;
     bool diedSinceSpawn_ = false;
+    int ambushOfSequence_ = -1;        // whose lines the sequence under way is
+
+    // Every site in scan order, what the player's reach of each has been told, and the sites
+    // ambushed since the last cooldown reset.
+    struct SiteEntry {
+        SiteGroup group;
+        std::size_t row;
+        Vec3 point;
+    };
+    std::vector<SiteEntry> sites_;
+    std::vector<std::string> toldWhy_;
+    std::unordered_set<std::array<std::uint32_t, 3>, PointHash> triggered_;
 
     long long playerLines_ = 0;
     long long memberLines_ = 0;

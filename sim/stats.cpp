@@ -1,4 +1,4 @@
-// Figures and the summary.
+// Figures, each ambush's course and the summary.
 #include "stats.h"
 
 #include <time.h>
@@ -6,12 +6,82 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+constexpr double kCpuStepUs = 0.05;
+constexpr std::size_t kCpuBuckets = 40000;  // up to 2 ms in steps; longer runs share the last bucket
+
+std::string clockText(const Stamp& stamp)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "day %d %02d:%02d", stamp.day, stamp.hour, stamp.minute);
+    return text;
+}
+
+std::string siteText(const Ambush& ambush)
+{
+    if (!ambush.site)
+        return "away from the sites";
+    return std::string(siteGroupName(ambush.site->group)) + " " + std::to_string(ambush.site->row);
+}
+
+// One ambush's course: how it ended, when, and who is left.
+struct Course {
+    std::string outcome;
+    double seconds = 0;
+    int standing = 0, dead = 0;
+};
+
+Course courseOf(const Ambush& ambush, int index, const World& world)
+{
+    Course course;
+    for (const SimPed& ped : world.peds()) {
+        if (ped.ambush != index || ped.deleted)
+            continue;
+        ++(ped.dead ? course.dead : course.standing);
+    }
+    Stamp end = world.stamp();
+    if (ambush.endedByDeath) {
+        course.outcome = "ended by the player's death";
+        end = ambush.lastDeleted.value_or(end);
+    } else if (course.standing > 0) {
+        course.outcome = "under way at the end";
+    } else if (ambush.victory) {
+        course.outcome = "won";
+        end = *ambush.victory;
+    } else if (course.dead == 0 && ambush.lastDeleted) {
+        course.outcome = "left behind: its members despawned far from the player";
+        end = *ambush.lastDeleted;
+    } else {
+        course.outcome = "over, without victory lines this cycle";
+        end = ambush.lastDeleted.value_or(end);
+    }
+    course.seconds = end.seconds - ambush.start.seconds;
+    return course;
+}
+
+}  // namespace
+
+Stats::Stats() : cpuHistogram_(kCpuBuckets + 1, 0) {}
+
 void Stats::addScriptRun(long long natives, double cpuMicroseconds)
 {
     ++scriptRuns_;
-    cpuTotalUs_ += cpuMicroseconds;
-    cpuMaxUs_ = std::max(cpuMaxUs_, cpuMicroseconds);
     maxNatives_ = std::max(maxNatives_, natives);
+    const auto bucket = static_cast<std::size_t>(std::max(0.0, cpuMicroseconds) / kCpuStepUs);
+    ++cpuHistogram_[std::min(bucket, kCpuBuckets)];
+}
+
+double Stats::cpuPercentile(double fraction) const
+{
+    const auto wanted = static_cast<long long>(std::ceil(fraction * static_cast<double>(scriptRuns_)));
+    long long seen = 0;
+    for (std::size_t bucket = 0; bucket < cpuHistogram_.size(); ++bucket) {
+        seen += cpuHistogram_[bucket];
+        if (seen >= wanted && seen > 0)
+            return static_cast<double>(bucket + 1) * kCpuStepUs;
+    }
+    return 0;
 }
 
 double threadCpuMicroseconds()
@@ -36,25 +106,45 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
                       "member " + std::to_string(ped.handle) + " left in the world, " + (ped.dead ? "dead" : "standing") +
                           ", at " + place(ped.position));
     }
-    const double meanNatives = scriptRuns_ > 0 ? static_cast<double>(host.natives()) / scriptRuns_ : 0;
-    const double meanCpu = scriptRuns_ > 0 ? cpuTotalUs_ / scriptRuns_ : 0;
-    nlohmann::json ambushSites = nlohmann::json::array();
-    for (const Ambush& ambush : narrator.ambushes()) {
-        if (ambush.site)
-            ambushSites.push_back({{"group", siteGroupName(ambush.site->group)}, {"row", ambush.site->row},
-                                   {"site", point(ambush.site->site)}, {"members", ambush.members}});
-        else
-            ambushSites.push_back({{"group", nullptr}, {"members", ambush.members}});
+
+    std::string ambushText;
+    nlohmann::json ambushes = nlohmann::json::array();
+    for (std::size_t i = 0; i < narrator.ambushes().size(); ++i) {
+        const Ambush& ambush = narrator.ambushes()[i];
+        const Course course = courseOf(ambush, static_cast<int>(i), world);
+        nlohmann::json entry = {{"group", nullptr}, {"members", ambush.members}, {"start", clockText(ambush.start)},
+                                {"outcome", course.outcome}, {"seconds", std::round(course.seconds * 10) / 10},
+                                {"lines", {{"approach", ambush.approachLines}, {"victory", ambush.victoryLines},
+                                           {"departure", ambush.departureLines}}},
+                                {"left", {{"standing", course.standing}, {"dead", course.dead}}}};
+        if (ambush.site) {
+            entry["group"] = siteGroupName(ambush.site->group);
+            entry["row"] = ambush.site->row;
+            entry["site"] = point(ambush.site->site);
+        }
+        ambushes.push_back(std::move(entry));
+        std::string leftText = course.standing + course.dead == 0 ? "none" : "";
+        if (course.standing > 0)
+            leftText += std::to_string(course.standing) + " standing";
+        if (course.dead > 0)
+            leftText += (leftText.empty() ? "" : ", ") + std::to_string(course.dead) + " dead";
+        ambushText += "\n  #" + std::to_string(i + 1) + " " + siteText(ambush) + " at " + clockText(ambush.start) + ": " +
+                      course.outcome + " after " + formatGameTime(course.seconds) + "; lines: " +
+                      std::to_string(ambush.approachLines) + " approach, " + std::to_string(ambush.victoryLines) +
+                      " victory, " + std::to_string(ambush.departureLines) + " departure; left in the world: " +
+                      leftText;
     }
+
+    const double meanNatives = scriptRuns_ > 0 ? static_cast<double>(host.natives()) / scriptRuns_ : 0;
     // CPU time varies from run to run, so the logged event leaves it out.
     narrator.emit("summary",
-                  {{"ambushes", ambushSites}, {"pedsCreated", created}, {"pedsDeleted", narrator.deleted()},
+                  {{"ambushes", ambushes}, {"pedsCreated", created}, {"pedsDeleted", narrator.deleted()},
                    {"pedsLeft", left}, {"playerLines", narrator.playerLines()}, {"memberLines", narrator.memberLines()},
                    {"frames", world.frame()}, {"scriptRuns", scriptRuns_},
                    {"nativesPerRunMean", std::round(meanNatives * 10) / 10}, {"nativesPerRunMax", maxNatives_},
                    {"faults", host.faultCount()}},
                   "end of scenario");
-    char text[512];
+    char text[768];
     std::snprintf(text, sizeof text,
                   "\nSummary\n"
                   "  ambushes:           %zu\n"
@@ -62,10 +152,13 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
                   "  lines spoken:       %lld by the player, %lld by members\n"
                   "  frames:             %lld (%s of game time), script ran in %lld\n"
                   "  natives per frame:  mean %.1f, max %lld\n"
-                  "  plug-in CPU/frame:  mean %.1f us, max %.0f us (its natives answered by this host included)\n"
+                  "  plug-in CPU/frame:  median %.2f us, 99th percentile %.2f us (frames the script ran in,\n"
+                  "                      its natives answered by this host included; this machine's timing)\n"
                   "  protocol faults:    %zu",
                   narrator.ambushes().size(), created, narrator.deleted(), left.size(), narrator.playerLines(),
                   narrator.memberLines(), world.frame(), formatGameTime(world.seconds()).c_str(), scriptRuns_,
-                  meanNatives, maxNatives_, meanCpu, cpuMaxUs_, host.faultCount());
+                  meanNatives, maxNatives_, cpuPercentile(0.5), cpuPercentile(0.99), host.faultCount());
     timeline.note(text);
+    if (!ambushText.empty())
+        timeline.note("\nAmbushes" + ambushText);
 }

@@ -1,6 +1,9 @@
 // Statistics of a simulation and its closing output: the figures of every script run, the
-// peds left in the world, and the summary event and text.
+// peds left in the world, each ambush's course, and the summary event and text.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "answers.h"
 #include "timeline.h"
@@ -8,16 +11,20 @@
 
 class Stats {
 public:
+    Stats();
     // One resumption of the script: its natives and the CPU time it took, host included.
     void addScriptRun(long long natives, double cpuMicroseconds);
-    // Reports the peds left in the world, then the summary, as events and as text.
+    // Reports the peds left in the world, each ambush, then the summary, as events and as text.
     void summarize(const World& world, SimHost& host, Timeline& timeline) const;
 
 private:
+    // The CPU time below which `fraction` of the script runs fall, in microseconds.
+    double cpuPercentile(double fraction) const;
+
     long long scriptRuns_ = 0;
     long long maxNatives_ = 0;
-    double cpuTotalUs_ = 0;
-    double cpuMaxUs_ = 0;
+    // Script runs by CPU time in steps of kCpuStepUs; the last bucket holds everything longer.
+    std::vector<std::uint32_t> cpuHistogram_;
 };
 
 // CPU time this thread has used, in microseconds.

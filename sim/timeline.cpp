@@ -33,6 +33,12 @@ void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json 
         events_.push_back(std::move(event));
 }
 
+void Timeline::header() const
+{
+    if (text_ != nullptr)
+        std::fprintf(text_, "%-11s  %10s  %s\n", "game clock", "game time", "what happened");
+}
+
 void Timeline::note(const std::string& line) const
 {
     if (text_ != nullptr)

@@ -28,6 +28,10 @@ public:
     void emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line);
     // A line of text with no event behind it (headings, the summary).
     void note(const std::string& line) const;
+    // The heading of the text's columns.
+    void header() const;
+    // Anything is written or kept; a silent timeline lets callers skip work no one will see.
+    bool active() const { return text_ != nullptr || keepEvents_; }
 
     const std::vector<nlohmann::json>& events() const { return events_; }
     // Every event as one JSON object per line.

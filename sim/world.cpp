@@ -1,6 +1,7 @@
 // The world's frame step: events, clock, route, fight.
 #include "world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,23 +43,70 @@ void World::step()
     if (!onHold_) {
         const double dt = 1.0 / kFramesPerSecond;
         ++clockFrames_;
-        if (!playerDead_)
-            movePlayer(dt);
-        fight(dt);
+        if (sleepMinutesLeft_ > 0) {
+            advanceSleep();
+        } else {
+            if (!playerDead_)
+                movePlayer(dt);
+            fight(dt);
+        }
     }
-    // Without a set end, run on a while once nothing more is planned: every event fired and the
-    // route done (or the player lying dead with nothing left to raise him).
-    if (endFrame_ == 0 && nextEvent_ == scenario_.events.size() &&
+    // Without a set end, run on a while once nothing more is planned: every event fired, no sleep
+    // under way and the route done (or the player lying dead with nothing left to raise him).
+    if (endFrame_ == 0 && nextEvent_ == scenario_.events.size() && sleepMinutesLeft_ == 0 &&
         ((nextWaypoint_ >= scenario_.route.size() && pauseLeft_ <= 0) || playerDead_))
         endFrame_ = frame_ + static_cast<long long>(kTailSeconds) * kFramesPerSecond;
 }
 
 bool World::finished() const { return endFrame_ != 0 && frame_ >= endFrame_; }
 
+std::string World::stuck() const
+{
+    if (onHold_ && endFrame_ == 0 && nextEvent_ == scenario_.events.size()) {
+        const std::string what = holdEvent_ != nullptr ? holdEvent_->field + ": hold-on" : "hold-on";
+        return scenario_.source + ": " + what + " puts the game on hold for good (no hold-off follows) before the "
+                                          "route is done, so the run could never finish";
+    }
+    if (frame_ >= kMaxFrames)
+        return scenario_.source + ": the run reached the limit of 30 days of game time without finishing";
+    return "";
+}
+
+std::vector<std::string> World::takeWarnings()
+{
+    std::vector<std::string> taken;
+    taken.swap(warnings_);
+    return taken;
+}
+
+void World::warn(const ScenarioEvent& event, const std::string& what)
+{
+    warnings_.push_back(scenario_.source + ": " + event.field + ": " + what);
+}
+
+void World::advanceSleep()
+{
+    const long long minutes = std::min<long long>(kSleepMinutesPerFrame, sleepMinutesLeft_);
+    sleptMinutes_ += minutes;
+    sleepMinutesLeft_ -= minutes;
+    if (sleepMinutesLeft_ > 0)
+        return;
+    const Stamp now = stamp();
+    char line[96];
+    std::snprintf(line, sizeof line, "player wakes at day %d %02d:%02d after %s h of sleep", now.day, now.hour,
+                  now.minute, formatCoordinate(static_cast<double>(sleepMinutes_) / 60).c_str());
+    timeline_.emit(now, "wake", {{"minutes", sleepMinutes_}}, line);
+    sleepMinutes_ = 0;
+}
+
 void World::fire(const ScenarioEvent& event)
 {
     switch (event.kind) {
     case EventKind::KillMembers: {
+        const bool anyStanding = std::any_of(inWorld_.begin(), inWorld_.end(),
+                                             [this](std::uint32_t handle) { return !findPed(handle)->dead; });
+        if (!anyStanding)
+            warn(event, "kill-members at " + formatCoordinate(event.atSeconds) + " s, but no member is standing then");
         int left = event.count;
         for (const std::uint32_t handle : inWorld_) {
             if (left == 0)
@@ -89,6 +137,7 @@ void World::fire(const ScenarioEvent& event)
     case EventKind::HoldOn:
         if (!onHold_) {
             onHold_ = true;
+            holdEvent_ = &event;
             timeline_.emit(stamp(), "hold-on", {}, "game on hold (pause menu)");
         }
         break;
@@ -99,15 +148,25 @@ void World::fire(const ScenarioEvent& event)
         }
         break;
     case EventKind::Sleep: {
-        const Stamp before = stamp();
         const auto minutes = static_cast<long long>(std::llround(event.hours * 60));
-        sleptMinutes_ += minutes;
-        const Stamp after = stamp();
-        char line[96];
-        std::snprintf(line, sizeof line, "player sleeps %s h: clock %02d:%02d -> day %d %02d:%02d",
-                      formatCoordinate(event.hours).c_str(), before.hour, before.minute, after.day, after.hour,
-                      after.minute);
-        timeline_.emit(after, "sleep", {{"minutes", minutes}}, line);
+        const Stamp before = stamp();
+        char line[128];
+        if (minutes < 0) {
+            // The clock set back (soak runs only): in one frame, as a host's clock change would.
+            sleptMinutes_ += minutes;
+            const Stamp after = stamp();
+            std::snprintf(line, sizeof line, "clock set back %s h: %02d:%02d -> day %d %02d:%02d",
+                          formatCoordinate(-event.hours).c_str(), before.hour, before.minute, after.day, after.hour,
+                          after.minute);
+            timeline_.emit(after, "clock-set-back", {{"minutes", minutes}}, line);
+            break;
+        }
+        sleepMinutesLeft_ += minutes;
+        sleepMinutes_ += minutes;
+        std::snprintf(line, sizeof line, "player sleeps %s h from %02d:%02d: the clock runs %d in-game minutes a second",
+                      formatCoordinate(event.hours).c_str(), before.hour, before.minute,
+                      kSleepMinutesPerFrame * kFramesPerSecond);
+        timeline_.emit(before, "sleep", {{"minutes", minutes}}, line);
         break;
     }
     }

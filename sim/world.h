@@ -31,6 +31,11 @@ public:
     static constexpr std::uint32_t kPlayerPed = 42;
     static constexpr std::uint32_t kPlayerId = 0;
     static constexpr int kTailSeconds = 60;  // run on this long after the last event and waypoint
+    // A sleep fast-forwards the clock over frames, as the game does, by this many in-game minutes
+    // a frame (30 in-game minutes a second of game time): the plug-in reads every step of it.
+    static constexpr int kSleepMinutesPerFrame = 1;
+    // No run goes on longer than this, whatever the scenario.
+    static constexpr long long kMaxFrames = 30LL * 24 * 3600 * kFramesPerSecond;
 
     World(const Scenario& scenario, Timeline& timeline);
 
@@ -40,16 +45,23 @@ public:
     int clockHour() const { return stamp().hour; }
     int clockMinute() const { return stamp().minute; }
 
-    // Advances one frame: due events, then (unless on hold) the clock, the player and the fight.
+    // Advances one frame: due events, then (unless on hold) the clock, the player and the fight;
+    // while the player sleeps, the clock runs fast and the player and the fight stand still.
     void step();
     // The scenario has run its course.
     bool finished() const;
+    // Why the world can never finish, or "" while it can: on hold with nothing left to lift it, or
+    // at the limit of game time.
+    std::string stuck() const;
+    // Warnings found since the last call, one line each naming the event.
+    std::vector<std::string> takeWarnings();
     // Frames the scenario runs for, when its end is known in advance; 0 otherwise.
     long long plannedFrames() const { return endFrame_; }
 
     Vec3 player() const { return player_; }
     bool playerDead() const { return playerDead_; }
     bool onHold() const { return onHold_; }
+    bool asleep() const { return sleepMinutesLeft_ > 0; }
 
     SimPed& createPed(std::uint32_t model, Vec3 position);
     // Marks the ped deleted: it leaves the world for good.
@@ -73,13 +85,19 @@ private:
     void movePlayer(double dt);
     void fight(double dt);
     void kill(SimPed& ped, const char* cause);
+    void advanceSleep();
+    void warn(const ScenarioEvent& event, const std::string& what);
 
     const Scenario& scenario_;
     Timeline& timeline_;
     std::mt19937_64 random_;
     long long frame_ = 0;
     long long clockFrames_ = 0;  // frames not on hold: the clock runs with them
-    long long sleptMinutes_ = 0;
+    long long sleptMinutes_ = 0;       // added to the clock by sleeps so far
+    long long sleepMinutesLeft_ = 0;   // of the sleep under way
+    long long sleepMinutes_ = 0;       // the whole sleep under way
+    const ScenarioEvent* holdEvent_ = nullptr;  // the event that put the game on hold
+    std::vector<std::string> warnings_;
     Vec3 player_{};
     bool playerDead_ = false;
     bool onHold_ = false;
