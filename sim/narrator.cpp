@@ -1,6 +1,7 @@
 // Reading the plug-in's events off its natives.
 #include "narrator.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -163,8 +164,12 @@ void Narrator::onDeletePed(const SimPed& ped)
         reason = "body-cleared";
         line = "body of member " + who + " cleared, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
         bodyClearedAmbush_ = ped.ambush;
+        if (ped.ambush >= 0)
+            ++ambushes_[static_cast<std::size_t>(ped.ambush)].bodiesCleared;
     } else {
         reason = "straggler";
+        if (ped.ambush >= 0)
+            ++ambushes_[static_cast<std::size_t>(ped.ambush)].stragglersRemoved;
         line = "straggler " + who + " despawned, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
     }
     emit("deleted", {{"ped", ped.handle}, {"reason", reason}, {"alive", !ped.dead}, {"distance", std::round(away * 10) / 10}},
@@ -289,7 +294,7 @@ std::pair<std::string, std::string> Narrator::whyQuiet(std::size_t index) const
         return {"hold", "the game is on hold, and the plug-in does nothing meanwhile"};
     if (world_.playerDead())
         return {"dead", "the player is dead; the sites are scanned again once the player is back"};
-    if (scanPhase_ == ScanPhase::Blocked && !ambushes_.empty()) {
+    if (scanPhase_ != ScanPhase::Scanning && !ambushes_.empty()) {
         const Ambush& last = ambushes_.back();
         const std::string where = last.site ? std::string(siteGroupName(last.site->group)) + " " +
                                                   std::to_string(last.site->row)
@@ -317,8 +322,12 @@ void Narrator::explainQuietSites()
     if (!timeline_.active())
         return;
     const Vec3 player = world_.player();
-    // The site the latest ambush spawned at is no mystery while that ambush lasts.
-    const bool ambushUnderWay = scanPhase_ != ScanPhase::Scanning && !ambushes_.empty() && ambushes_.back().site;
+    // The site the latest ambush spawned at is no mystery while its members are about.
+    const int latest = static_cast<int>(ambushes_.size()) - 1;
+    const bool ambushUnderWay =
+        scanPhase_ != ScanPhase::Scanning && latest >= 0 && ambushes_.back().site &&
+        std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
+                    [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
     for (std::size_t i = 0; i < sites_.size(); ++i) {
         if (!(hostkit::hostDistance(player, sites_[i].point) < kTriggerRadius)) {
             toldWhy_[i].clear();

@@ -28,6 +28,7 @@ struct Ambush {
     std::optional<Stamp> victory;     // when its victory lines began
     std::optional<Stamp> lastDeleted; // when the last of its members was deleted
     bool endedByDeath = false;        // its members were removed because the player died
+    int bodiesCleared = 0, stragglersRemoved = 0;
     int approachLines = 0, victoryLines = 0, departureLines = 0;
 };
 

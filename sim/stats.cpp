@@ -49,9 +49,10 @@ Course courseOf(const Ambush& ambush, int index, const World& world)
     } else if (ambush.victory) {
         course.outcome = "won";
         end = *ambush.victory;
-    } else if (course.dead == 0 && ambush.lastDeleted) {
-        course.outcome = "left behind: its members despawned far from the player";
-        end = *ambush.lastDeleted;
+    } else if (ambush.stragglersRemoved > 0) {
+        course.outcome = "left behind: " + std::to_string(ambush.stragglersRemoved) +
+                         " living members despawned far from the player";
+        end = ambush.lastDeleted.value_or(end);
     } else {
         course.outcome = "over, without victory lines this cycle";
         end = ambush.lastDeleted.value_or(end);
