@@ -1,6 +1,6 @@
-// The fuzz host's answers: every native answered from the choices, out of what a hostile host may
-// hand back, and the little world those answers imply (the clock, a requested model's polls, the
-// handles issued and deleted).
+// The fuzz host's answers: every native answered by choices, out of what a hostile host may return.
+// Beside them, the little world those answers imply: the clock, a requested model's polls, the
+// handles issued and deleted.
 #pragma once
 
 #include <array>

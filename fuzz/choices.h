@@ -1,5 +1,5 @@
-// Where the fuzz host's answers come from: bounded choices, each tagged with what it decides, read
-// from the fuzz input or made by the seed writer.
+// Where the fuzz host's answers come from: choices read from the input or made by the seed writer.
+// Each choice is a number in a range, tagged with what it decides.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,6 +1,7 @@
 // The fuzz host behind the kit's hook, the script loop and the trace.
 #include "runner.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

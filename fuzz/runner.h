@@ -1,6 +1,5 @@
-// One fuzz run: the plug-in's script, one ambushTick per loop as in the plug-in, on the host
-// kit's script fiber, against a host whose every answer comes from the choices, with every
-// invariant checked.
+// One fuzz run: the plug-in's script on the kit's fiber, answered by choices and checked throughout.
+// The script runs one ambushTick per loop, as in the plug-in.
 //
 // A run is bounded: it stops at the end of a tick once kMaxTicks ticks have run, the choices are
 // used up, or the run has waited kMaxWaits times; from that wait on every model loads at its

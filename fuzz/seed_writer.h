@@ -1,5 +1,5 @@
-// Writes a seed input: a run whose choices are steered by a scripted world, beat by beat, and
-// recorded as the bytes from which InputChoices reads the same choices back.
+// The seed writer: choices steered by a scripted world, recorded as the input that replays them.
+// The input holds the bytes from which InputChoices reads the same choices back.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The seed corpus: one scripted world per seed with the events its name promises, and the tool
-// that writes the seeds or replays one and checks that it still keeps its promise.
+// The seed corpus: each seed's scripted world and promise, and the tool that writes and checks them.
 //   campspawn_fuzz_seeds write DIR   writes every seed into DIR, each checked first
 //   campspawn_fuzz_seeds check FILE  replays FILE, named after its seed, and prints what happened
 #include <cstdio>

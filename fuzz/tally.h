@@ -1,5 +1,4 @@
-// What a run did, as the host saw it: the events a seed's name promises, counted from the natives
-// and their answers alone.
+// What a run did as the host saw it: the events seeds promise, counted from natives and answers.
 #pragma once
 
 #include <array>
