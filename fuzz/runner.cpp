@@ -47,14 +47,14 @@ public:
     Answer answer(const Call& call) override
     {
         const Answer given = answers_.answer(call);
-        invariants_.native(call, given);
-        if (watcher_ != nullptr)
-            watcher_->answered(call, given);
         if (kTrace) {
             if (call.id() == hostkit::Native::HashString)
                 names_.hash(call.text(0));
             std::fprintf(stderr, "%s%s\n", hostkit::formatCall(call, names_).c_str(), answerText(call, given).c_str());
         }
+        invariants_.native(call, given);
+        if (watcher_ != nullptr)
+            watcher_->answered(call, given);
         if (call.id() == hostkit::Native::DeletePed)
             *call.handlePointer(0) = 0;  // as the game clears the handle it deletes
         return given;

@@ -20,8 +20,11 @@ public:
     int ambushes = 0;            // ticks that created five peds
     int respawnsAtSite = 0;      // ambushes whose first ped stands where an earlier ambush's did
     int deathPurges = 0;         // ticks with the player reported dead that deleted every created ped left
-    int victorySpeeches = 0;     // lines said once every ped asked about in the tick was reported dead
-    int departureSpeeches = 0;   // lines said after a body reported dead was deleted
+    // Lines said, the player alive, in a tick that has created and deleted nothing and reported
+    // every ped it asked about dead.
+    int victorySpeeches = 0;
+    // Lines said, the player alive, after a ped reported dead in the tick was deleted.
+    int departureSpeeches = 0;
     long longestRefusal = 0;     // isModelLoaded answered 0, most times in a row
     int nanTicks = 0;            // ticks in which every distance was answered NaN
     int nanTicksWithPeds = 0;    // of those, ticks that ended with created peds left
