@@ -148,7 +148,8 @@ void Narrator::onDeletePed(const SimPed& ped)
         reason = "straggler";
         line = "straggler " + who + " despawned, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
     }
-    emit("deleted", {{"ped", ped.handle}, {"reason", reason}, {"alive", !ped.dead}, {"distance", std::round(away * 10) / 10}},
+    emit("deleted", {{"ped", ped.handle}, {"reason", reason}, {"alive", !ped.dead}, {"distance", std::round(away * 10) / 10},
+          {"pos", point(ped.position)}},
          line);
 }
 
