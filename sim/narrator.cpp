@@ -172,7 +172,8 @@ void Narrator::onDeletePed(const SimPed& ped)
             ++ambushes_[static_cast<std::size_t>(ped.ambush)].stragglersRemoved;
         line = "straggler " + who + " despawned, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
     }
-    emit("deleted", {{"ped", ped.handle}, {"reason", reason}, {"alive", !ped.dead}, {"distance", std::round(away * 10) / 10}},
+    emit("deleted", {{"ped", ped.handle}, {"reason", reason}, {"alive", !ped.dead}, {"distance", std::round(away * 10) / 10},
+          {"pos", point(ped.position)}},
          line);
 }
 

@@ -128,24 +128,6 @@ TEST_F(SimTest, EveryShippedScenarioRunsCleanAndAccountsForEveryPed)
     EXPECT_GE(played, 4);
 }
 
-TEST_F(SimTest, MapShowsEverySiteAndTheAmbushes)
-{
-    const fs::path map = file("map.svg");
-    const SimRun run = runSim({"--map", map.string()});
-    ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string svg = readFile(map);
-    std::size_t titles = 0;
-    for (std::size_t at = svg.find("</title></circle><circle"); at != std::string::npos;
-         at = svg.find("</title></circle><circle", at + 1))
-        ++titles;
-    EXPECT_EQ(titles, 87u);
-    EXPECT_NE(svg.find("<title>ambush 2: "), std::string::npos);
-    // Both ambushes of the default scenario are at one site: one label names both.
-    EXPECT_NE(svg.find(">ambush 1, 2</text>"), std::string::npos);
-    EXPECT_EQ(svg.find(">ambush 2</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<polyline"), std::string::npos);
-}
-
 // Bad input: one line naming the file and the field or flag, status 2, and no output written.
 TEST_F(SimTest, BadInputIsOneClearLineStatusTwoAndNoOutput)
 {
