@@ -55,6 +55,9 @@ struct Scenario {
     std::vector<std::string> warnings;
 };
 
+// The event's name as a scenario writes it: "kill-members", "hold-on", ...
+const char* eventKindName(EventKind kind);
+
 // The variants the build makes, in hours.
 const std::vector<int>& knownVariantHours();
 
@@ -65,3 +68,5 @@ Scenario loadScenarioFile(const std::string& path);
 
 // The scenario built into the program, played when none is given.
 extern const char* const kDefaultScenarioJson;
+// The scenario format: every field, its unit and default, and an example (--help scenario).
+extern const char* const kScenarioReference;
