@@ -40,7 +40,7 @@ constexpr const char* kUsage =
     "  --version          show the version\n"
     "\n"
     "The variant libraries (campspawn-<N>h.so) are looked up beside this program.\n"
-    "Warnings (a scenario event that would change nothing) go to standard error.\n"
+    "Warnings (a scenario event that cannot do what it says) go to standard error.\n"
     "Exit status: 0 done, 1 the simulation could not run, 2 bad input (nothing written).\n";
 
 struct Arguments {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -250,6 +251,22 @@ private:
     std::vector<Level> open_;
 };
 
+// "0.00167": small figures in messages, to three significant digits.
+std::string threeDigits(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+// The distance between neighbouring floats at the largest coordinate of two points.
+double floatSpacing(const Vec3& a, const Vec3& b)
+{
+    const float largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
+                                    std::fabs(b.z)});
+    return double(std::nextafter(largest, INFINITY)) - largest;
+}
+
 std::string atTime(const ScenarioEvent& event)
 {
     return " at " + formatCoordinate(event.atSeconds) + " s";
@@ -262,10 +279,11 @@ long long fireFrame(double seconds)
 }
 
 // Follows the player's life and the hold through the sorted events as the world will fire them.
-// Events that change nothing (a hold-off with no hold, a second kill-player, ...) and events past
-// the end are warnings. A hold that is never lifted, in a scenario without an end, while the
-// route still has to move, is refused: the world stands still on hold and the run could not end.
-void checkEvents(const Reader& in, Scenario& scenario, double routeSeconds)
+// Events that cannot do what they say (a hold-off with no hold, a second kill-player, ...) and
+// events past the end are warnings. A hold that is never lifted, in a scenario without an end,
+// while the route still has to move, is refused: the world stands still on hold and the run
+// could not end. `routeFrames` is the fewest frames of moving the route can take.
+void checkEvents(const Reader& in, Scenario& scenario, double routeFrames)
 {
     const std::string prefix = scenario.source + ": ";
     const long long endFrame = scenario.endSeconds ? fireFrame(*scenario.endSeconds) : 0;
@@ -323,10 +341,8 @@ void checkEvents(const Reader& in, Scenario& scenario, double routeSeconds)
         if (!unchanged.empty())
             scenario.warnings.push_back(prefix + event.field + ": " + eventKindName(event.kind) + atTime(event) + unchanged);
     }
-    // The route needs at least routeSeconds of frames in which the player is alive and the game
-    // not on hold (a frame more per leg at most); one frame of slack keeps this on the safe side.
-    if (onHold && !dead && !scenario.endSeconds && !movedByRespawn &&
-        static_cast<double>(holdMovingFrames) < routeSeconds * World::kFramesPerSecond - 1)
+    // The route moves only in frames in which the player is alive and the game not on hold.
+    if (onHold && !dead && !scenario.endSeconds && !movedByRespawn && static_cast<double>(holdMovingFrames) < routeFrames)
         in.fail(holdSince->field, "hold-on" + atTime(*holdSince) +
                                       " is never followed by a hold-off, and with no \"end\" the run could never "
                                       "finish: the world stands still on hold before the route is done");
@@ -434,6 +450,8 @@ Scenario parseScenario(const std::string& text, const std::string& source)
     if (!route.is_array() || route.empty())
         in.fail("route", "must be a non-empty list of waypoints");
     double routeSeconds = 0;
+    double routeFrames = 0;  // the fewest frames of moving the route can take
+    std::pair<std::string, std::string> tooFine;  // the first leg too slow to move: field, why
     for (std::size_t i = 0; i < route.size(); ++i) {
         const std::string field = "route[" + std::to_string(i) + "]";
         const json& value = in.object(route[i], field);
@@ -451,13 +469,28 @@ Scenario parseScenario(const std::string& text, const std::string& source)
             const double leg = std::hypot(double(waypoint.position.x) - from.x, double(waypoint.position.y) - from.y,
                                           double(waypoint.position.z) - from.z);
             routeSeconds += leg / waypoint.speed;
+            // The player's position is single precision: a frame's step moves each coordinate to
+            // the nearest float, up to half a spacing off. A step below two spacings may not move
+            // him at all, and then the leg never ends.
+            const double stride = waypoint.speed / World::kFramesPerSecond;
+            const double spacing = floatSpacing(from, waypoint.position);
+            if (leg > stride && stride < 2 * spacing && tooFine.first.empty())
+                tooFine = {value.contains("speed") ? field + ".speed" : "speed",
+                           threeDigits(waypoint.speed) + " units per second is too slow for the leg to " + field +
+                               ": a frame's step of " + threeDigits(stride) + " units is under twice the " +
+                               threeDigits(spacing) + " to which positions this far out are kept, and the player "
+                               "may never arrive"};
+            routeFrames += leg / (stride + spacing);
         }
         routeSeconds += waypoint.pauseSeconds;
+        routeFrames += std::max(0.0, waypoint.pauseSeconds * World::kFramesPerSecond - 1);
         scenario.route.push_back(waypoint);
     }
     if (routeSeconds > kMaxGameSeconds)
         in.fail("route", "takes " + std::to_string(static_cast<long long>(routeSeconds / 86400)) +
                              " days of game time at its speeds and pauses; at most 30");
+    if (!tooFine.first.empty())
+        in.fail(tooFine.first, tooFine.second);
 
     if (root.contains("events")) {
         const json& events = root["events"];
@@ -516,7 +549,7 @@ Scenario parseScenario(const std::string& text, const std::string& source)
         if (*scenario.endSeconds > kMaxGameSeconds)
             in.fail("end", "must be at most 30 days of game time");
     }
-    checkEvents(in, scenario, routeSeconds);
+    checkEvents(in, scenario, routeFrames);
     return scenario;
 }
 
