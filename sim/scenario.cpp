@@ -294,6 +294,18 @@ void checkEvents(const Reader& in, Scenario& scenario, double routeFrames)
     long long holdMovingFrames = 0;  // movingFrames when the current hold began
     long long countedTo = 1;         // frames before this one are counted
     bool movedByRespawn = false;     // a respawn place changes what is left of the route
+    // Each of these events sets one state; given while the state already holds, it does nothing.
+    const struct {
+        EventKind kind;
+        bool& state;
+        bool to;
+        const char* already;
+    } stateEvents[] = {
+        {EventKind::KillPlayer, dead, true, ", but the player is already dead then"},
+        {EventKind::RespawnPlayer, dead, false, ", but the player is alive then"},
+        {EventKind::HoldOn, onHold, true, ", but the game is already on hold then"},
+        {EventKind::HoldOff, onHold, false, ", but the game is not on hold then"},
+    };
     for (const ScenarioEvent& event : scenario.events) {
         const long long frame = fireFrame(event.atSeconds);
         if (endFrame != 0 && frame > endFrame) {
@@ -307,39 +319,19 @@ void checkEvents(const Reader& in, Scenario& scenario, double routeFrames)
                 movingFrames += frame - countedTo;
             countedTo = frame;
         }
-        std::string unchanged;
-        switch (event.kind) {
-        case EventKind::KillPlayer:
-            if (dead)
-                unchanged = ", but the player is already dead then";
-            dead = true;
-            break;
-        case EventKind::RespawnPlayer:
-            if (!dead)
-                unchanged = ", but the player is alive then";
-            dead = false;
-            movedByRespawn = movedByRespawn || event.position.has_value();
-            break;
-        case EventKind::HoldOn:
-            if (onHold) {
-                unchanged = ", but the game is already on hold then";
-            } else {
+        for (const auto& set : stateEvents) {
+            if (set.kind != event.kind)
+                continue;
+            if (set.state == set.to) {
+                scenario.warnings.push_back(prefix + event.field + ": " + eventKindName(event.kind) + atTime(event) +
+                                            set.already);
+            } else if (event.kind == EventKind::HoldOn) {
                 holdSince = &event;
                 holdMovingFrames = movingFrames;
             }
-            onHold = true;
-            break;
-        case EventKind::HoldOff:
-            if (!onHold)
-                unchanged = ", but the game is not on hold then";
-            onHold = false;
-            break;
-        case EventKind::KillMembers:
-        case EventKind::Sleep:
-            break;
+            set.state = set.to;
         }
-        if (!unchanged.empty())
-            scenario.warnings.push_back(prefix + event.field + ": " + eventKindName(event.kind) + atTime(event) + unchanged);
+        movedByRespawn = movedByRespawn || event.position.has_value();
     }
     // The route moves only in frames in which the player is alive and the game not on hold.
     if (onHold && !dead && !scenario.endSeconds && !movedByRespawn && static_cast<double>(holdMovingFrames) < routeFrames)
