@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -37,6 +38,8 @@ bool writeAll(int fd, const std::string& text)
 
 std::string outputPathProblem(const std::string& path)
 {
+    if (path == kStandardOutput)
+        return {};
     std::error_code ignored;
     if (fs::is_directory(path, ignored))
         return "is a directory";
@@ -50,6 +53,8 @@ std::string outputPathProblem(const std::string& path)
 
 bool writeWholeFile(const std::string& path, const std::string& text)
 {
+    if (path == kStandardOutput)
+        return std::fflush(stdout) == 0 && writeAll(STDOUT_FILENO, text);
     std::error_code ignored;
     const fs::file_status status = fs::symlink_status(path, ignored);
     if (fs::exists(status) && !fs::is_regular_file(status)) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "data/sites.h"
 #include "site_names.h"
+#include "world.h"
 
 using nlohmann::json;
 
@@ -173,15 +175,16 @@ int parseClock(const Reader& in, const json& value, const std::string& field)
     return hour * 60 + minute;
 }
 
+constexpr std::pair<const char*, EventKind> kEventKinds[] = {
+    {"kill-members", EventKind::KillMembers}, {"kill-player", EventKind::KillPlayer},
+    {"respawn-player", EventKind::RespawnPlayer}, {"hold-on", EventKind::HoldOn},
+    {"hold-off", EventKind::HoldOff}, {"sleep", EventKind::Sleep},
+};
+
 EventKind parseEventKind(const Reader& in, const json& value, const std::string& field)
 {
-    static const std::pair<const char*, EventKind> kKinds[] = {
-        {"kill-members", EventKind::KillMembers}, {"kill-player", EventKind::KillPlayer},
-        {"respawn-player", EventKind::RespawnPlayer}, {"hold-on", EventKind::HoldOn},
-        {"hold-off", EventKind::HoldOff}, {"sleep", EventKind::Sleep},
-    };
     const std::string name = in.string(value, field);
-    for (const auto& [text, kind] : kKinds) {
+    for (const auto& [text, kind] : kEventKinds) {
         if (name == text)
             return kind;
     }
@@ -189,7 +192,164 @@ EventKind parseEventKind(const Reader& in, const json& value, const std::string&
                        "\" (kill-members, kill-player, respawn-player, hold-on, hold-off, sleep)");
 }
 
+// Follows the parser through the document and refuses a key given twice in one object, naming
+// the object by its path ("route[1]"). The parser itself would keep the last one silently.
+class DuplicateKeyGuard {
+public:
+    explicit DuplicateKeyGuard(const Reader& in) : in_(in) {}
+
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed)
+    {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+            open_.push_back({event == json::parse_event_t::array_start, 0, {}, {}});
+            break;
+        case json::parse_event_t::key: {
+            Level& level = open_.back();
+            level.key = parsed.get<std::string>();
+            if (!level.keys.insert(level.key).second)
+                in_.fail(pathToTop(), "duplicate key \"" + level.key + "\"");
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            open_.pop_back();
+            elementDone();
+            break;
+        case json::parse_event_t::value:
+            elementDone();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::size_t index;            // array: the element being read
+        std::string key;              // object: the member being read
+        std::set<std::string> keys;   // object: every key so far
+    };
+
+    void elementDone()
+    {
+        if (!open_.empty() && open_.back().array)
+            ++open_.back().index;
+    }
+
+    // The innermost open object, as the scenario's fields are named: "route[1]", "(top level)".
+    std::string pathToTop() const
+    {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < open_.size(); ++i)
+            path = open_[i].array ? path + "[" + std::to_string(open_[i].index) + "]" : Reader::join(path, open_[i].key);
+        return path.empty() ? "(top level)" : path;
+    }
+
+    const Reader& in_;
+    std::vector<Level> open_;
+};
+
+// "0.00167": small figures in messages, to three significant digits.
+std::string threeDigits(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+// The distance between neighbouring floats at the largest coordinate of two points.
+double floatSpacing(const Vec3& a, const Vec3& b)
+{
+    const float largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
+                                    std::fabs(b.z)});
+    return double(std::nextafter(largest, INFINITY)) - largest;
+}
+
+std::string atTime(const ScenarioEvent& event)
+{
+    return " at " + formatCoordinate(event.atSeconds) + " s";
+}
+
+// The frame in which the world fires an event at `seconds`: the first whose start is not earlier.
+long long fireFrame(double seconds)
+{
+    return std::max(1LL, static_cast<long long>(std::ceil(seconds * World::kFramesPerSecond)));
+}
+
+// Follows the player's life and the hold through the sorted events as the world will fire them.
+// Events that cannot do what they say (a hold-off with no hold, a second kill-player, ...) and
+// events past the end are warnings. A hold that is never lifted, in a scenario without an end,
+// while the route still has to move, is refused: the world stands still on hold and the run
+// could not end. `routeFrames` is the fewest frames of moving the route can take.
+void checkEvents(const Reader& in, Scenario& scenario, double routeFrames)
+{
+    const std::string prefix = scenario.source + ": ";
+    const long long endFrame = scenario.endSeconds ? fireFrame(*scenario.endSeconds) : 0;
+    bool dead = false;
+    bool onHold = false;
+    const ScenarioEvent* holdSince = nullptr;
+    long long movingFrames = 0;      // frames before the last hold began in which the route moved
+    long long holdMovingFrames = 0;  // movingFrames when the current hold began
+    long long countedTo = 1;         // frames before this one are counted
+    bool movedByRespawn = false;     // a respawn place changes what is left of the route
+    // Each of these events sets one state; given while the state already holds, it does nothing.
+    const struct {
+        EventKind kind;
+        bool& state;
+        bool to;
+        const char* already;
+    } stateEvents[] = {
+        {EventKind::KillPlayer, dead, true, ", but the player is already dead then"},
+        {EventKind::RespawnPlayer, dead, false, ", but the player is alive then"},
+        {EventKind::HoldOn, onHold, true, ", but the game is already on hold then"},
+        {EventKind::HoldOff, onHold, false, ", but the game is not on hold then"},
+    };
+    for (const ScenarioEvent& event : scenario.events) {
+        const long long frame = fireFrame(event.atSeconds);
+        if (endFrame != 0 && frame > endFrame) {
+            scenario.warnings.push_back(prefix + event.field + ": " + eventKindName(event.kind) + atTime(event) +
+                                        " comes after the end at " + formatCoordinate(*scenario.endSeconds) +
+                                        " s and never happens");
+            continue;
+        }
+        if (frame > countedTo) {
+            if (!onHold && !dead)
+                movingFrames += frame - countedTo;
+            countedTo = frame;
+        }
+        for (const auto& set : stateEvents) {
+            if (set.kind != event.kind)
+                continue;
+            if (set.state == set.to) {
+                scenario.warnings.push_back(prefix + event.field + ": " + eventKindName(event.kind) + atTime(event) +
+                                            set.already);
+            } else if (event.kind == EventKind::HoldOn) {
+                holdSince = &event;
+                holdMovingFrames = movingFrames;
+            }
+            set.state = set.to;
+        }
+        movedByRespawn = movedByRespawn || event.position.has_value();
+    }
+    // The route moves only in frames in which the player is alive and the game not on hold.
+    if (onHold && !dead && !scenario.endSeconds && !movedByRespawn && static_cast<double>(holdMovingFrames) < routeFrames)
+        in.fail(holdSince->field, "hold-on" + atTime(*holdSince) +
+                                      " is never followed by a hold-off, and with no \"end\" the run could never "
+                                      "finish: the world stands still on hold before the route is done");
+}
+
 }  // namespace
+
+const char* eventKindName(EventKind kind)
+{
+    for (const auto& [text, known] : kEventKinds) {
+        if (known == kind)
+            return text;
+    }
+    return "?";
+}
 
 const std::vector<int>& knownVariantHours()
 {
@@ -206,7 +366,7 @@ Scenario parseScenario(const std::string& text, const std::string& source)
     const Reader in(source);
     json root;
     try {
-        root = json::parse(text);
+        root = json::parse(text, DuplicateKeyGuard(in));
     } catch (const json::exception& error) {
         // A syntax error or a number too large for a double; the message carries the place.
         std::string what = error.what();
@@ -265,7 +425,9 @@ Scenario parseScenario(const std::string& text, const std::string& source)
         if (fight.is_boolean() && !fight.get<bool>()) {
             scenario.fightSeconds = 0;
         } else {
-            in.object(fight, "fight");
+            if (!fight.is_object())
+                in.fail("fight", "must be false (members fall only by kill-members) or an object such as "
+                                 "{\"range\": 30, \"secondsPerKill\": 4}");
             in.onlyKeys(fight, "fight", {"range", "secondsPerKill"});
             if (fight.contains("range"))
                 scenario.fightRange = in.positive(fight["range"], "fight.range");
@@ -280,6 +442,8 @@ Scenario parseScenario(const std::string& text, const std::string& source)
     if (!route.is_array() || route.empty())
         in.fail("route", "must be a non-empty list of waypoints");
     double routeSeconds = 0;
+    double routeFrames = 0;  // the fewest frames of moving the route can take
+    std::pair<std::string, std::string> tooFine;  // the first leg too slow to move: field, why
     for (std::size_t i = 0; i < route.size(); ++i) {
         const std::string field = "route[" + std::to_string(i) + "]";
         const json& value = in.object(route[i], field);
@@ -297,13 +461,28 @@ Scenario parseScenario(const std::string& text, const std::string& source)
             const double leg = std::hypot(double(waypoint.position.x) - from.x, double(waypoint.position.y) - from.y,
                                           double(waypoint.position.z) - from.z);
             routeSeconds += leg / waypoint.speed;
+            // The player's position is single precision: a frame's step moves each coordinate to
+            // the nearest float, up to half a spacing off. A step below two spacings may not move
+            // him at all, and then the leg never ends.
+            const double stride = waypoint.speed / World::kFramesPerSecond;
+            const double spacing = floatSpacing(from, waypoint.position);
+            if (leg > stride && stride < 2 * spacing && tooFine.first.empty())
+                tooFine = {value.contains("speed") ? field + ".speed" : "speed",
+                           threeDigits(waypoint.speed) + " units per second is too slow for the leg to " + field +
+                               ": a frame's step of " + threeDigits(stride) + " units is under twice the " +
+                               threeDigits(spacing) + " to which positions this far out are kept, and the player "
+                               "may never arrive"};
+            routeFrames += leg / (stride + spacing);
         }
         routeSeconds += waypoint.pauseSeconds;
+        routeFrames += std::max(0.0, waypoint.pauseSeconds * World::kFramesPerSecond - 1);
         scenario.route.push_back(waypoint);
     }
     if (routeSeconds > kMaxGameSeconds)
         in.fail("route", "takes " + std::to_string(static_cast<long long>(routeSeconds / 86400)) +
                              " days of game time at its speeds and pauses; at most 30");
+    if (!tooFine.first.empty())
+        in.fail(tooFine.first, tooFine.second);
 
     if (root.contains("events")) {
         const json& events = root["events"];
@@ -362,6 +541,7 @@ Scenario parseScenario(const std::string& text, const std::string& source)
         if (*scenario.endSeconds > kMaxGameSeconds)
             in.fail("end", "must be at most 30 days of game time");
     }
+    checkEvents(in, scenario, routeFrames);
     return scenario;
 }
 

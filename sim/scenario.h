@@ -1,6 +1,7 @@
 // A scenario for the simulated host: which plug-in variant runs, the seed, the clock, the
 // player's route and the timed events that happen to the world. Read from JSON and checked
-// whole before anything runs; the first fault found is reported as "<source>: <field>: <why>".
+// whole before anything runs; the first fault found is reported as "<source>: <field>: <why>",
+// and events that cannot do what they say are kept as warnings in the same form.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +52,12 @@ struct Scenario {
     std::vector<Waypoint> route;
     std::vector<ScenarioEvent> events;  // sorted by time
     std::optional<double> endSeconds;
-    // Mistakes that would silently do nothing, one line each, naming the field or event.
+    // Events that cannot do what they say, one line each: "<source>: events[2]: <why>".
     std::vector<std::string> warnings;
 };
+
+// The event's name as a scenario writes it: "kill-members", "hold-on", ...
+const char* eventKindName(EventKind kind);
 
 // The variants the build makes, in hours.
 const std::vector<int>& knownVariantHours();
@@ -65,3 +69,5 @@ Scenario loadScenarioFile(const std::string& path);
 
 // The scenario built into the program, played when none is given.
 extern const char* const kDefaultScenarioJson;
+// The scenario format: every field, its unit and default, and an example (--help scenario).
+extern const char* const kScenarioReference;

@@ -34,6 +34,26 @@ std::string siteGroupNameList()
     return list;
 }
 
+std::string siteListing(std::optional<SiteGroup> only)
+{
+    constexpr const char* kRowFormat = "%-12s %3s %10s %10s %10s  %s\n";
+    char line[160];
+    std::snprintf(line, sizeof line, kRowFormat, "group", "row", "x", "y", "z", "member model");
+    std::string table = line;
+    for (const SiteGroupRow& group : kSiteGroups) {
+        if (only && group.group != *only)
+            continue;
+        for (std::size_t row = 0; row < group.sites.size(); ++row) {
+            const Vec3& site = group.sites[row];
+            std::snprintf(line, sizeof line, kRowFormat, siteGroupName(group.group), std::to_string(row).c_str(),
+                          formatCoordinate(site.x).c_str(), formatCoordinate(site.y).c_str(),
+                          formatCoordinate(site.z).c_str(), memberModelName(group, site));
+            table += line;
+        }
+    }
+    return table;
+}
+
 SiteRef nearestSite(const Vec3& point)
 {
     SiteRef best{SiteGroup::Duster, 0, {}, INFINITY};

@@ -11,6 +11,10 @@ const char* siteGroupName(SiteGroup group);
 std::optional<SiteGroup> siteGroupByName(const std::string& name);
 std::string siteGroupNameList();  // "Duster, Exconfed, ..."
 
+// Every site of one group, or of all six in scan order, as a table with a header line: group,
+// row, x, y, z and the model its members get.
+std::string siteListing(std::optional<SiteGroup> only);
+
 struct SiteRef {
     SiteGroup group;
     std::size_t row;
