@@ -88,7 +88,7 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
         world.step();
         for (const std::string& warning : world.takeWarnings()) {
             if (options.strict) {
-                *error = warning + " (--strict)";
+                *error = warning + " (an error with --strict)";
                 return SimStatus::BadScenario;
             }
             if (options.warn)

@@ -293,6 +293,7 @@ void checkEvents(const Reader& in, Scenario& scenario, double routeFrames)
     long long movingFrames = 0;      // frames before the last hold began in which the route moved
     long long holdMovingFrames = 0;  // movingFrames when the current hold began
     long long countedTo = 1;         // frames before this one are counted
+    long long sleepLeft = 0;         // frames of sleep still to come, in which the route stands still
     bool movedByRespawn = false;     // a respawn place changes what is left of the route
     // Each of these events sets one state; given while the state already holds, it does nothing.
     const struct {
@@ -315,10 +316,18 @@ void checkEvents(const Reader& in, Scenario& scenario, double routeFrames)
             continue;
         }
         if (frame > countedTo) {
-            if (!onHold && !dead)
-                movingFrames += frame - countedTo;
+            // Off hold a frame either sleeps (dead or alive) or, for a living player, moves.
+            const long long span = frame - countedTo;
+            if (!onHold) {
+                const long long asleep = std::min(span, sleepLeft);
+                sleepLeft -= asleep;
+                if (!dead)
+                    movingFrames += span - asleep;
+            }
             countedTo = frame;
         }
+        if (event.kind == EventKind::Sleep && event.hours > 0)
+            sleepLeft += std::llround(event.hours * 60) / kSleepMinutesPerFrame;
         for (const auto& set : stateEvents) {
             if (set.kind != event.kind)
                 continue;

@@ -20,6 +20,9 @@ struct ScenarioError : std::runtime_error {
 // Units per second of game time.
 constexpr double kWalkSpeed = 1.5;
 constexpr double kRideSpeed = 7.0;
+// A sleep runs the in-game clock this many minutes a frame (30 in-game minutes a second of game
+// time), as the game fast-forwards it; meanwhile the player and the fight stand still.
+constexpr int kSleepMinutesPerFrame = 1;
 
 struct Waypoint {
     Vec3 position{};

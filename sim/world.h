@@ -31,9 +31,6 @@ public:
     static constexpr std::uint32_t kPlayerPed = 42;
     static constexpr std::uint32_t kPlayerId = 0;
     static constexpr int kTailSeconds = 60;  // run on this long after the last event and waypoint
-    // A sleep fast-forwards the clock over frames, as the game does, by this many in-game minutes
-    // a frame (30 in-game minutes a second of game time): the plug-in reads every step of it.
-    static constexpr int kSleepMinutesPerFrame = 1;
     // No run goes on longer than this, whatever the scenario.
     static constexpr long long kMaxFrames = 30LL * 24 * 3600 * kFramesPerSecond;
 

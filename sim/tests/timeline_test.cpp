@@ -115,3 +115,28 @@ TEST_F(SimTest, TheDeadPlayerAndATriggeredSiteAreReasonsToo)
 }
 
 }  // namespace
+
+namespace {
+
+// Found only while the run plays: nobody stands when the scenario kills members. A warning, or
+// with --strict the one error line and no output.
+TEST_F(SimTest, KillingMembersWhenNoneStandIsAWarningFoundWhilePlaying)
+{
+    const fs::path scenario = writeScenario("nobody.json", R"({
+        "variant": "8h",
+        "route": [{"pos": [0, 0, 0]}, {"pos": [100, 0, 0]}],
+        "events": [{"at": 5, "event": "kill-members"}]
+    })");
+    const std::string warning = scenario.string() + ": events[0]: kill-members at 5 s, but no member is standing then";
+    SimRun run = play(scenario.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "campspawn-sim: warning: " + warning + "\n");
+
+    fs::remove(file("events.jsonl"));
+    run = runSim({scenario.string(), "--strict", "--json", file("events.jsonl").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "campspawn-sim: " + warning + " (an error with --strict)\n");
+    EXPECT_FALSE(fs::exists(file("events.jsonl")));
+}
+
+}  // namespace
