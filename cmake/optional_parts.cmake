@@ -32,7 +32,7 @@ macro(campspawn_end_part switch what)
       list(APPEND CAMPSPAWN_MISSING_FOR_TESTS ${CAMPSPAWN_MISSING_PACKAGES})
     else()
       list(JOIN CAMPSPAWN_MISSING_PACKAGES " " packages)
-      message(WARNING "Leaving out ${what}, which needs ${packages}: apt-get install ${packages}, "
+      message(WARNING "Leaving out ${what}, for want of ${packages}: apt-get install ${packages}, "
                       "or configure with -D${switch}=OFF")
       set(${switch} OFF)
     endif()
@@ -85,6 +85,7 @@ else()
   endif()
   if(CAMPSPAWN_BENCHMARKS)
     campspawn_find_package(libbenchmark-dev benchmark)
+    campspawn_find_package(libboost-context-dev Boost COMPONENTS context)   # the host kit
     campspawn_end_part(CAMPSPAWN_BENCHMARKS "the benchmarks")
   endif()
   if(BUILD_TESTING)

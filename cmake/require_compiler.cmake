@@ -2,6 +2,9 @@
 # its Debian package, instead of the several that project() would give.
 if(CAMPSPAWN_FUZZ)
   set(compiler clang++)
+  if(CMAKE_CXX_COMPILER)
+    set(compiler ${CMAKE_CXX_COMPILER})   # the fuzz preset's, or one given on the command line
+  endif()
   set(package clang)
 elseif(CMAKE_TOOLCHAIN_FILE MATCHES "mingw-w64\\.cmake$")
   set(compiler x86_64-w64-mingw32-g++-win32)   # the name cmake/mingw-w64.cmake uses
