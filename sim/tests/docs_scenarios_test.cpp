@@ -1,0 +1,123 @@
+// Plays shipped scenarios from scenarios/ with --strict and checks that each timeline shows what
+// the scenario's description promises.
+#include <algorithm>
+
+#include "sim_run.h"
+
+namespace {
+
+class SimShippedScenarioTest : public SimTest {
+protected:
+    // Plays scenarios/<name> with --strict: any warning fails the run.
+    SimRun playShipped(const std::string& name) const
+    {
+        return runSim({(fs::path(CAMPSPAWN_SCENARIO_DIR) / name).string(), "--strict", "--json",
+                       file("events.jsonl").string()});
+    }
+};
+
+double timeOf(const json& event) { return event["t"].get<double>(); }
+
+// Swamp camp 0 on the 6 h variant, twice: the cooldown runs out while the player waits at a
+// waypoint (no sleep), and the player speaks the members' lines too.
+TEST_F(SimShippedScenarioTest, SwampCampAgainAfterTheCooldownIsWaitedOut)
+{
+    const SimRun run = playShipped("swamp-wait.json");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+
+    const std::vector<json> ambushes = ofKind(run.events, "ambush");
+    ASSERT_EQ(ambushes.size(), 2u);
+    for (const json& ambush : ambushes) {
+        EXPECT_EQ(ambush["group"], "Swamp");
+        EXPECT_EQ(ambush["row"], 0);
+    }
+
+    EXPECT_TRUE(ofKind(run.events, "sleep").empty());
+    const std::vector<json> resets = ofKind(run.events, "cooldown-reset");
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_GE(resets[0]["minutesSinceAmbush"].get<int>(), 6 * 60);
+    EXPECT_GT(timeOf(resets[0]), timeOf(ambushes[0]));
+    EXPECT_LT(timeOf(resets[0]), timeOf(ambushes[1]));
+
+    // The reset falls within the 700 s wait at waypoint 2.
+    const std::vector<json> waypoints = ofKind(run.events, "waypoint");
+    const auto wait = std::find_if(waypoints.begin(), waypoints.end(), [](const json& w) { return w["index"] == 2; });
+    ASSERT_NE(wait, waypoints.end());
+    EXPECT_GT(timeOf(resets[0]), timeOf(*wait));
+    EXPECT_LT(timeOf(resets[0]), timeOf(*wait) + 700);
+
+    std::size_t memberSequenceLines = 0;
+    for (const json& speech : ofKind(run.events, "speech")) {
+        EXPECT_EQ(speech["speaker"], "player") << speech.dump();
+        memberSequenceLines += speech["sequence"] == "member";
+    }
+    EXPECT_EQ(memberSequenceLines, 10u);
+
+    const std::vector<json> summary = ofKind(run.events, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0]["memberLines"], 0);
+    for (const json& ambush : summary[0]["ambushes"])
+        EXPECT_EQ(ambush["outcome"], "won") << ambush.dump();
+    EXPECT_TRUE(ofKind(run.events, "left").empty());
+    expectPedsAccountedFor(run.events);
+}
+
+// Bandito camp 0: a hold with one member standing stops the fight; the player dies after the
+// first victory line, the rest are still spoken, and only then are the bodies removed.
+TEST_F(SimShippedScenarioTest, LinesUnderWayOutlastTheHoldAndThePlayersDeath)
+{
+    const SimRun run = playShipped("death-mid-lines.json");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(ofKind(run.events, "ambush").size(), 1u);
+
+    const std::vector<json> holdOn = ofKind(run.events, "hold-on");
+    const std::vector<json> holdOff = ofKind(run.events, "hold-off");
+    ASSERT_EQ(holdOn.size(), 1u);
+    ASSERT_EQ(holdOff.size(), 1u);
+    EXPECT_EQ(holdOn[0]["clock"], holdOff[0]["clock"]);
+    const std::vector<json> falls = ofKind(run.events, "member-dead");
+    ASSERT_EQ(falls.size(), 5u);
+    for (const json& fall : falls) {
+        EXPECT_EQ(fall["cause"], "fight");
+        EXPECT_FALSE(timeOf(fall) > timeOf(holdOn[0]) && timeOf(fall) < timeOf(holdOff[0])) << fall.dump();
+    }
+    EXPECT_EQ(falls[3]["standing"], 1);
+    EXPECT_LT(timeOf(falls[3]), timeOf(holdOn[0]));
+    EXPECT_GT(timeOf(falls[4]), timeOf(holdOff[0]));
+
+    const std::vector<json> victory = ofKind(run.events, "victory");
+    const std::vector<json> death = ofKind(run.events, "player-dead");
+    ASSERT_EQ(victory.size(), 1u);
+    ASSERT_EQ(death.size(), 1u);
+    EXPECT_GT(timeOf(death[0]), timeOf(victory[0]));
+
+    std::vector<json> victoryLines;
+    for (const json& speech : ofKind(run.events, "speech")) {
+        if (speech["sequence"] == "victory")
+            victoryLines.push_back(speech);
+    }
+    ASSERT_EQ(victoryLines.size(), 3u);
+    EXPECT_LT(timeOf(victoryLines.front()), timeOf(death[0]));
+    const double lastLine = timeOf(victoryLines.back());
+    EXPECT_GT(lastLine, timeOf(death[0]));
+
+    const std::vector<json> deleted = ofKind(run.events, "deleted");
+    ASSERT_EQ(deleted.size(), 5u);
+    for (const json& removal : deleted) {
+        EXPECT_EQ(removal["reason"], "player-dead");
+        EXPECT_EQ(removal["alive"], false);
+        EXPECT_GE(timeOf(removal), lastLine);
+    }
+
+    const std::vector<json> quiet = ofKind(run.events, "no-ambush");
+    ASSERT_EQ(quiet.size(), 1u);
+    EXPECT_EQ(quiet[0]["reason"], "dead");
+    EXPECT_EQ(quiet[0]["group"], "Bandito");
+    EXPECT_EQ(quiet[0]["row"], 0);
+    EXPECT_EQ(ofKind(run.events, "player-respawned").size(), 1u);
+    expectPedsAccountedFor(run.events);
+}
+
+}  // namespace
