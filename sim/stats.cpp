@@ -41,14 +41,14 @@ Course courseOf(const Ambush& ambush, int index, const World& world)
         ++(ped.dead ? course.dead : course.standing);
     }
     Stamp end = world.stamp();
-    if (ambush.endedByDeath) {
+    if (ambush.victory) {
+        course.outcome = "won";
+        end = *ambush.victory;
+    } else if (ambush.endedByDeath) {
         course.outcome = "ended by the player's death";
         end = ambush.lastDeleted.value_or(end);
     } else if (course.standing > 0) {
         course.outcome = "under way at the end";
-    } else if (ambush.victory) {
-        course.outcome = "won";
-        end = *ambush.victory;
     } else if (ambush.stragglersRemoved > 0) {
         course.outcome = "left behind: " + std::to_string(ambush.stragglersRemoved) +
                          " living members despawned far from the player";
@@ -152,7 +152,7 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
                   "  peds created:       %lld, deleted %lld, left in the world %zu\n"
                   "  lines spoken:       %lld by the player, %lld by members\n"
                   "  frames:             %lld (%s of game time), script ran in %lld\n"
-                  "  natives per frame:  mean %.1f, max %lld\n"
+                  "  natives per run:    mean %.1f, max %lld (a run: the script's turn in a frame)\n"
                   "  plug-in CPU/frame:  median %.2f us, 99th percentile %.2f us (frames the script ran in,\n"
                   "                      its natives answered by this host included; this machine's timing)\n"
                   "  protocol faults:    %zu",

@@ -36,13 +36,17 @@ Stamp World::stamp() const
 
 void World::step()
 {
+    // The clock of a frame not begun on hold moves first, so the frame's events, and what the
+    // plug-in does in it, all carry the frame's one clock time.
     ++frame_;
+    const bool heldAtStart = onHold_;
+    if (!heldAtStart)
+        ++clockFrames_;
     while (nextEvent_ < scenario_.events.size() &&
            scenario_.events[nextEvent_].atSeconds * kFramesPerSecond <= static_cast<double>(frame_))
         fire(scenario_.events[nextEvent_++]);
-    if (!onHold_) {
+    if (!heldAtStart && !onHold_) {
         const double dt = 1.0 / kFramesPerSecond;
-        ++clockFrames_;
         if (sleepMinutesLeft_ > 0) {
             advanceSleep();
         } else {
