@@ -140,3 +140,28 @@ TEST_F(SimTest, KillingMembersWhenNoneStandIsAWarningFoundWhilePlaying)
 }
 
 }  // namespace
+
+namespace {
+
+// A hold the file cannot show to be final (a respawn moves the player) is caught while the run
+// plays: it stops at once with the one line, status 2 and no output.
+TEST_F(SimTest, AHoldNeverLiftedStopsTheRunWhenItHappens)
+{
+    const fs::path scenario = writeScenario("held.json", R"({
+        "variant": "8h",
+        "route": [{"pos": [0, 0, 0]}, {"pos": [1000, 0, 0], "speed": "walk"}],
+        "events": [
+            {"at": 1, "event": "kill-player"},
+            {"at": 2, "event": "respawn-player", "pos": [10, 0, 0]},
+            {"at": 5, "event": "hold-on"}
+        ]
+    })");
+    const SimRun run = play(scenario.string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "campspawn-sim: " + scenario.string() +
+                              ": events[2]: hold-on puts the game on hold for good (no hold-off follows) before the "
+                              "route is done, so the run could never finish\n");
+    EXPECT_FALSE(fs::exists(file("events.jsonl")));
+}
+
+}  // namespace
