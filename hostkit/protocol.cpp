@@ -76,11 +76,11 @@ void Protocol::push(Host& host, std::uint64_t value)
 bool Protocol::check(Host& host)
 {
     const NativeInfo& info = *call_.info;
-    const std::string name = info.name;
+    const char* const name = info.name;  // made a string only for a fault: a call allocates nothing
     const std::size_t expected = info.slots.size();
     if (call_.pushed != expected)
-        host.fault(name + ": " + std::to_string(call_.pushed) + " slots pushed, " + std::to_string(expected) +
-                   " expected");
+        host.fault(std::string(name) + ": " + std::to_string(call_.pushed) + " slots pushed, " +
+                   std::to_string(expected) + " expected");
     for (std::size_t i = std::min(call_.pushed, expected); i < kMaxSlots; ++i)
         call_.slots[i] = 0;
     bool decodable = true;
@@ -89,10 +89,10 @@ bool Protocol::check(Host& host)
         const std::uint64_t slot = call_.slots[i];
         const bool is32 = kind == 'h' || kind == 'e' || kind == 'i' || kind == 'f';
         if (is32 && (slot >> 32) != 0)
-            host.fault(name + ": slot " + std::to_string(i) + " has its high 4 bytes set");
+            host.fault(std::string(name) + ": slot " + std::to_string(i) + " has its high 4 bytes set");
         if (!is32 && slot == 0) {
             if (i < call_.pushed)
-                host.fault(name + ": slot " + std::to_string(i) + " is a null pointer");
+                host.fault(std::string(name) + ": slot " + std::to_string(i) + " is a null pointer");
             decodable = false;
             continue;
         }
@@ -110,20 +110,20 @@ bool Protocol::check(Host& host)
             const auto* bytes = call_.pointer<const unsigned char>(i);
             const SpeechRequestView request = call_.speech(i);
             if (request.line == nullptr)
-                host.fault(name + ": the line name is a null pointer");
+                host.fault(std::string(name) + ": the line name is a null pointer");
             else
                 textBytesRead_ += std::strlen(request.line);
             if (request.voice == nullptr || request.voice[0] != '\0')
-                host.fault(name + ": the voice name is not an empty string");
+                host.fault(std::string(name) + ": the voice name is not an empty string");
             for (std::size_t offset = kVariationEnd; offset < kRequestBytes; ++offset) {
                 if (bytes[offset] != 0) {
-                    host.fault(name + ": request byte " + std::to_string(offset) + " is not zero");
+                    host.fault(std::string(name) + ": request byte " + std::to_string(offset) + " is not zero");
                     break;
                 }
             }
         }
         if (namesPed && host.isDeletedPed(ped))
-            host.fault(name + ": ped " + std::to_string(ped) + " was deleted");
+            host.fault(std::string(name) + ": ped " + std::to_string(ped) + " was deleted");
     }
     return decodable;
 }
