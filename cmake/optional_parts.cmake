@@ -85,6 +85,8 @@ else()
   endif()
   if(CAMPSPAWN_BENCHMARKS)
     campspawn_find_package(libbenchmark-dev benchmark)
+    # The host kit the benchmarks load the plug-in into runs its script on a fiber.
+    campspawn_find_package(libboost-context-dev Boost COMPONENTS context)
     campspawn_end_part(CAMPSPAWN_BENCHMARKS "the benchmarks")
   endif()
   if(BUILD_TESTING)
