@@ -227,35 +227,30 @@ void measure(benchmark::State& state, Script& script, std::uint64_t natives = 0)
     state.counters["allocs/tick"] = static_cast<double>(allocations) / static_cast<double>(ticks);
 }
 
-void BM_IdleTick(benchmark::State& state)
+// Times the plug-in in `pluginState`, idle or with an ambush left behind, or else the floor of
+// that tick, once both are found to make the same natives.
+void measurePair(benchmark::State& state, PluginState pluginState, bool timeFloor)
 {
-    if (sameAsFloor(state, PluginState::Idle, libraries().floor, kIdleTickNatives))
-        measure(state, scriptOf(libraries().plugin), kIdleTickNatives);
+    const bool idle = pluginState == PluginState::Idle;
+    const hostkit::Plugin& floor = idle ? libraries().floor : libraries().leftBehindFloor;
+    const std::uint64_t natives = idle ? kIdleTickNatives : kLeftBehindTickNatives;
+    if (sameAsFloor(state, pluginState, floor, natives))
+        measure(state, scriptOf(timeFloor ? floor : libraries().plugin), natives);
 }
+
+void BM_IdleTick(benchmark::State& state) { measurePair(state, PluginState::Idle, false); }
 BENCHMARK(BM_IdleTick);
 
 // The idle tick's natives and nothing else, from the floor library.
-void BM_Floor(benchmark::State& state)
-{
-    if (sameAsFloor(state, PluginState::Idle, libraries().floor, kIdleTickNatives))
-        measure(state, scriptOf(libraries().floor), kIdleTickNatives);
-}
+void BM_Floor(benchmark::State& state) { measurePair(state, PluginState::Idle, true); }
 BENCHMARK(BM_Floor);
 
 // An ambush left behind: the far purge took every member once the player rode off, and the scan
 // waits for the reset, which may be hours of game time away.
-void BM_LeftBehindTick(benchmark::State& state)
-{
-    if (sameAsFloor(state, PluginState::LeftBehind, libraries().leftBehindFloor, kLeftBehindTickNatives))
-        measure(state, scriptOf(libraries().plugin), kLeftBehindTickNatives);
-}
+void BM_LeftBehindTick(benchmark::State& state) { measurePair(state, PluginState::LeftBehind, false); }
 BENCHMARK(BM_LeftBehindTick);
 
-void BM_LeftBehindFloor(benchmark::State& state)
-{
-    if (sameAsFloor(state, PluginState::LeftBehind, libraries().leftBehindFloor, kLeftBehindTickNatives))
-        measure(state, scriptOf(libraries().leftBehindFloor), kLeftBehindTickNatives);
-}
+void BM_LeftBehindFloor(benchmark::State& state) { measurePair(state, PluginState::LeftBehind, true); }
 BENCHMARK(BM_LeftBehindFloor);
 
 // An ambush of five living members near the player.
@@ -328,7 +323,8 @@ BENCHMARK(BM_CorpseWalk)->Arg(5)->Arg(50)->Arg(500)->Complexity(benchmark::oN);
 
 // ---- Output ----
 
-// Prints each tick against its floor after the run (medians when repeated).
+// Prints each tick against its floor after the run (medians when repeated), by wall time and by
+// the thread's CPU time, which time spent waiting for a core on a busy machine does not inflate.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -337,7 +333,7 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -349,13 +345,21 @@ public:
     }
 
 private:
+    struct Times {
+        double wall;
+        double cpu;
+    };
+
     void printRatio(const char* label, const std::string& tick, const std::string& floor)
     {
-        if (times_.count(tick) != 0 && times_.count(floor) != 0 && times_[floor] > 0)
-            std::printf("%s: %.3f\n", label, times_[tick] / times_[floor]);
+        const auto t = times_.find(tick);
+        const auto f = times_.find(floor);
+        if (t != times_.end() && f != times_.end() && f->second.wall > 0 && f->second.cpu > 0)
+            std::printf("%s: %.3f (CPU time %.3f)\n", label, t->second.wall / f->second.wall,
+                        t->second.cpu / f->second.cpu);
     }
 
-    std::map<std::string, double> times_;
+    std::map<std::string, Times> times_;
 };
 
 // Colour as the library's own console output has it: --benchmark_color=true|false|auto, where
