@@ -171,31 +171,27 @@ std::vector<hostkit::Call> recordTick(Script& script)
     return calls;
 }
 
-// The plug-in, brought into `pluginState`, and `floor` each make one tick of exactly `natives`
-// natives, the same hashes with the same slots in the same order; else the benchmark fails with
-// the first difference, so the floor cannot drift from the tick.
-bool sameAsFloor(benchmark::State& state, PluginState pluginState, const hostkit::Plugin& floor, std::uint64_t natives)
+// Brings the plug-in into `pluginState`, then has it and `floor` each make one tick: "" when both
+// make exactly `natives` natives, the same hashes with the same slots in the same order, else
+// the first difference. So the floor cannot drift from the tick unnoticed.
+std::string differenceFromFloor(PluginState pluginState, const hostkit::Plugin& floor, std::uint64_t natives)
 {
-    if (!ready(state, pluginState))
-        return false;
+    if (!driveTo(pluginState))
+        return "the loaded plug-in did not settle into the state measured";
     const std::vector<hostkit::Call> tickCalls = recordTick(scriptOf(libraries().plugin));
     const std::vector<hostkit::Call> floorCalls = recordTick(scriptOf(floor));
-    std::string error;
     if (tickCalls.size() != natives || floorCalls.size() != natives) {
-        error = "natives per tick: " + std::to_string(tickCalls.size()) + " by the plug-in, " +
-                std::to_string(floorCalls.size()) + " by its floor, " + std::to_string(natives) + " expected";
+        return "natives per tick: " + std::to_string(tickCalls.size()) + " by the plug-in, " +
+               std::to_string(floorCalls.size()) + " by its floor, " + std::to_string(natives) + " expected";
     }
-    for (std::size_t i = 0; error.empty() && i < natives; ++i) {
+    for (std::size_t i = 0; i < natives; ++i) {
         const hostkit::Call& a = tickCalls[i];
         const hostkit::Call& b = floorCalls[i];
         if (a.hash != b.hash || a.pushed != b.pushed || a.slots != b.slots)
-            error = "native " + std::to_string(i) + ": " + hostkit::formatCall(a, {}) + " by the plug-in, " +
-                    hostkit::formatCall(b, {}) + " by its floor";
+            return "native " + std::to_string(i) + ": " + hostkit::formatCall(a, {}) + " by the plug-in, " +
+                   hostkit::formatCall(b, {}) + " by its floor";
     }
-    if (error.empty())
-        return true;
-    state.SkipWithError(error.c_str());
-    return false;
+    return "";
 }
 
 // ---- Timing ----
@@ -234,7 +230,10 @@ void measurePair(benchmark::State& state, PluginState pluginState, bool timeFloo
     const bool idle = pluginState == PluginState::Idle;
     const hostkit::Plugin& floor = idle ? libraries().floor : libraries().leftBehindFloor;
     const std::uint64_t natives = idle ? kIdleTickNatives : kLeftBehindTickNatives;
-    if (sameAsFloor(state, pluginState, floor, natives))
+    const std::string difference = differenceFromFloor(pluginState, floor, natives);
+    if (!difference.empty())
+        state.SkipWithError(difference.c_str());
+    else
         measure(state, scriptOf(timeFloor ? floor : libraries().plugin), natives);
 }
 
@@ -324,7 +323,8 @@ BENCHMARK(BM_CorpseWalk)->Arg(5)->Arg(50)->Arg(500)->Complexity(benchmark::oN);
 // ---- Output ----
 
 // Prints each tick against its floor after the run (medians when repeated), by wall time and by
-// the thread's CPU time, which time spent waiting for a core on a busy machine does not inflate.
+// the thread's CPU time, which time spent waiting for a core on a busy machine does not inflate;
+// and remembers whether any benchmark failed, for the program's exit status.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -332,7 +332,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+            failed_ = failed_ || run.error_occurred;
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
@@ -343,6 +344,8 @@ public:
         printRatio("idle tick / floor", "BM_IdleTick", "BM_Floor");
         printRatio("left-behind tick / its floor", "BM_LeftBehindTick", "BM_LeftBehindFloor");
     }
+    // A benchmark reported an error: its floor drifted, its state was not reached, or a fault.
+    bool failed() const { return failed_; }
 
 private:
     struct Times {
@@ -360,6 +363,7 @@ private:
     }
 
     std::map<std::string, Times> times_;
+    bool failed_ = false;
 };
 
 // Colour as the library's own console output has it: --benchmark_color=true|false|auto, where
@@ -394,8 +398,9 @@ int countTicks(std::string_view which)
                      which.data());
         return 2;
     }
-    if (!driveTo(PluginState::Idle)) {
-        std::fprintf(stderr, "the loaded plug-in did not settle into its idle tick\n");
+    const std::string difference = differenceFromFloor(PluginState::Idle, libraries().floor, kIdleTickNatives);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "%s\n", difference.c_str());
         return 1;
     }
     Script& script = scriptOf(name == "tick" ? libraries().plugin : libraries().floor);
@@ -424,5 +429,5 @@ int main(int argc, char** argv)
     RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
