@@ -54,13 +54,13 @@ namespace {
 using bench::BenchHost;
 using hostkit::Script;
 
-// Natives per tick in each state, with the host's answers below.
+// Natives per tick in each state, with the benchmark host's answers.
 constexpr std::uint64_t kIdleTickNatives = 98;  // hold test, player and clock, one distance per site
 constexpr std::uint64_t kActiveTickNatives = 25;
 constexpr std::uint64_t kLeftBehindTickNatives = 9;
 constexpr std::uint64_t kHoldTickNatives = 1;
 
-constexpr float kNear = 10.0f;    // within every radius of the plug-in
+constexpr float kNear = 10.0f;   // within every radius of the plug-in
 constexpr float kFar = 1000.0f;  // beyond every radius
 
 // ---- The loaded libraries ----
