@@ -1,0 +1,59 @@
+// The benchmarks' host and its answers.
+#include "bench_host.h"
+
+#include "hostkit/hook.h"
+
+namespace bench {
+
+using hostkit::Answer;
+using hostkit::Native;
+
+namespace {
+
+constexpr std::uint32_t kPlayerPed = 1000;
+constexpr std::uint32_t kPlayerId = 7;
+constexpr std::uint32_t kAnyHash = 0x1234567u;  // every hashString and getEntityModel
+
+}  // namespace
+
+Answer BenchHost::answer(const hostkit::Call& call)
+{
+    ++natives;
+    if (recording != nullptr)
+        recording->push_back(call);
+    switch (call.id()) {
+    case Native::HashString:
+    case Native::GetEntityModel: return Answer::of(kAnyHash);
+    case Native::IsModelLoaded: return Answer::ofFlag(true);
+    case Native::CreatePed: return Answer::of(nextPed++);
+    case Native::GetPlayerPed: return Answer::of(kPlayerPed);
+    case Native::GetPlayerId: return Answer::of(kPlayerId);
+    case Native::IsPlayerDead: return Answer::ofFlag(false);
+    case Native::IsGameOnHold: return Answer::ofFlag(onHold);
+    case Native::GetClockHours: return Answer::ofInt(hour);
+    case Native::GetClockMinutes: return Answer::ofInt(minute);
+    case Native::GetEntityPosition: return Answer::at(0, 0, 0);
+    case Native::DistanceBetween: return Answer::ofFloat(distance);
+    case Native::IsPedDead: return Answer::ofFlag(pedsDead);
+    case Native::RandomIntInRange: return Answer::ofInt(call.i32(0));
+    default: return Answer::none();
+    }
+}
+
+void BenchHost::fault(const std::string& what)
+{
+    if (faults++ == 0)
+        firstFault = what;
+}
+
+BenchHost& host()
+{
+    static BenchHost* const installed = [] {
+        auto* made = new BenchHost();
+        hostkit::installHost(made);
+        return made;
+    }();
+    return *installed;
+}
+
+}  // namespace bench

@@ -1,0 +1,37 @@
+// The benchmarks' host: the host kit's Host with trivial answers, installed into the kit's hook.
+// Every native is checked and decoded by the kit's protocol, as in any host, then answered from
+// a few fields and counted. While a recording is set, each call is also copied into it, so the
+// natives of two scripts' ticks can be compared. Nothing is allocated while not recording.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostkit/protocol.h"
+
+namespace bench {
+
+struct BenchHost : hostkit::Host {
+    // ---- The answers ----
+    bool onHold = false;
+    float distance = 1000.0f;  // every distanceBetween; the default is far from every site
+    bool pedsDead = false;     // every isPedDead
+    std::int32_t hour = 12;
+    std::int32_t minute = 0;
+    std::uint32_t nextPed = 101;  // createPed's next handle
+
+    // ---- What the scripts did ----
+    std::uint64_t natives = 0;
+    std::uint64_t faults = 0;
+    std::string firstFault;
+    std::vector<hostkit::Call>* recording = nullptr;
+
+    hostkit::Answer answer(const hostkit::Call& call) override;
+    void fault(const std::string& what) override;
+};
+
+// The host installed into the kit's hook, made and installed on first use.
+BenchHost& host();
+
+}  // namespace bench
