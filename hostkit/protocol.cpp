@@ -68,16 +68,11 @@ void Protocol::init(Host& host, std::uint64_t hash, bool onScriptFiber)
     call_.hash = hash;
     call_.info = findNative(hash);
     call_.pushed = 0;
+    wide_ = call_.info != nullptr ? kSlotMasks[static_cast<std::size_t>(call_.info->id)].wide : 0;
+    high_ = 0;
 }
 
-void Protocol::push(Host& host, std::uint64_t value)
-{
-    if (!pending_)
-        report(host, "nativePush64 outside a native call");
-    if (call_.pushed < kMaxSlots)
-        call_.slots[call_.pushed] = value;
-    ++call_.pushed;
-}
+void Protocol::pushOutsideCall(Host& host) { report(host, "nativePush64 outside a native call"); }
 
 bool Protocol::check(Host& host)
 {
@@ -89,13 +84,10 @@ bool Protocol::check(Host& host)
     if (call_.pushed != expected)
         host.fault(std::string(name) + ": " + std::to_string(call_.pushed) + " slots pushed, " +
                    std::to_string(expected) + " expected");
-    for (std::size_t i = std::min(call_.pushed, expected); i < kMaxSlots; ++i)
+    for (std::size_t i = call_.pushed; i < expected; ++i)
         call_.slots[i] = 0;
     const SlotMasks& masks = kSlotMasks[static_cast<std::size_t>(info.id)];
-    std::uint64_t high = 0;
-    for (std::size_t i = 0; i < expected; ++i)
-        high |= (masks.wide >> i & 1u) != 0 ? call_.slots[i] >> 32 : 0;
-    if (high != 0) {
+    if (high_ != 0) {
         for (std::size_t i = 0; i < expected; ++i) {
             if ((masks.wide >> i & 1u) != 0 && (call_.slots[i] >> 32) != 0)
                 host.fault(std::string(name) + ": slot " + std::to_string(i) + " has its high 4 bytes set");

@@ -93,7 +93,18 @@ public:
 class Protocol {
 public:
     void init(Host& host, std::uint64_t hash, bool onScriptFiber);
-    void push(Host& host, std::uint64_t value);
+    // On every slot's path, so inline: the slot is kept, and the high bytes of a 32-bit slot
+    // gathered for the call's check.
+    void push(Host& host, std::uint64_t value)
+    {
+        if (!pending_) [[unlikely]]
+            pushOutsideCall(host);
+        if (call_.pushed < kMaxSlots) [[likely]] {
+            call_.slots[call_.pushed] = value;
+            high_ |= (wide_ >> call_.pushed & 1u) != 0 ? value >> 32 : 0;
+        }
+        ++call_.pushed;
+    }
     // Checks and decodes the call, has the host answer it and returns the result for the plug-in.
     unsigned long long* call(Host& host, bool onScriptFiber);
     // Checks a scriptWait and tells the host; the caller then yields.
@@ -112,8 +123,12 @@ private:
     void checkRequest(Host& host, std::size_t slot);
     unsigned long long* write(const Answer& answer, bool known);
 
+    void pushOutsideCall(Host& host);
+
     Call call_;
     bool pending_ = false;
+    std::uint32_t wide_ = 0;  // the 32-bit slots of the native begun, as a mask
+    std::uint64_t high_ = 0;  // the high bytes of its 32-bit slots, or-ed together
     bool freshResults_ = false;
     std::array<unsigned long long, 4> result_{};
     std::unique_ptr<unsigned long long[]> fresh_;
