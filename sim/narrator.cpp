@@ -15,13 +15,6 @@ constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site
 constexpr std::size_t kMembersPerAmbush = 5;
 constexpr float kTriggerRadius = 50.0f;    // the plug-in's: a site closer than this triggers
 
-std::string clockText(const Stamp& stamp)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "day %d %02d:%02d", stamp.day, stamp.hour, stamp.minute);
-    return text;
-}
-
 std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
 {
     return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y), std::bit_cast<std::uint32_t>(p.z)};
@@ -297,11 +290,9 @@ std::pair<std::string, std::string> Narrator::whyQuiet(std::size_t index) const
         return {"dead", "the player is dead; the sites are scanned again once the player is back"};
     if (scanPhase_ != ScanPhase::Scanning && !ambushes_.empty()) {
         const Ambush& last = ambushes_.back();
-        const std::string where = last.site ? std::string(siteGroupName(last.site->group)) + " " +
-                                                  std::to_string(last.site->row)
-                                            : "away from the sites";
+        const std::string where = last.site ? siteName(last.site->group, last.site->row) : "away from the sites";
         return {"active", "ambush #" + std::to_string(ambushes_.size()) + " (" + where + ") is active since " +
-                              clockText(last.start) +
+                              formatClock(last.start) +
                               "; no site triggers until the cooldown has run out or the player dies"};
     }
     const SiteEntry& site = sites_[index];
@@ -312,7 +303,7 @@ std::pair<std::string, std::string> Narrator::whyQuiet(std::size_t index) const
         const SiteEntry& other = sites_[earlier];
         if (other.group == site.group &&
             hostkit::hostDistance(world_.player(), other.point) < kTriggerRadius)
-            return {"earlier-site", std::string(siteGroupName(other.group)) + " " + std::to_string(other.row) +
+            return {"earlier-site", siteName(other.group, other.row) +
                                         " comes before it in its table and is in reach too; only the first counts"};
     }
     return {};
@@ -341,7 +332,7 @@ void Narrator::explainQuietSites()
         if (code.empty() || code == toldWhy_[i])
             continue;
         toldWhy_[i] = code;
-        const std::string name = std::string(siteGroupName(sites_[i].group)) + " " + std::to_string(sites_[i].row);
+        const std::string name = siteName(sites_[i].group, sites_[i].row);
         emit("no-ambush", {{"group", siteGroupName(sites_[i].group)}, {"row", sites_[i].row}, {"reason", code}},
              "in reach of " + name + ", no ambush: " + why);
     }

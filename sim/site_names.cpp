@@ -17,6 +17,8 @@ constexpr std::array<const char*, kSiteGroupCount> kGroupNames = {
 
 const char* siteGroupName(SiteGroup group) { return kGroupNames[static_cast<std::size_t>(group)]; }
 
+std::string siteName(SiteGroup group, std::size_t row) { return std::string(siteGroupName(group)) + " " + std::to_string(row); }
+
 std::optional<SiteGroup> siteGroupByName(const std::string& name)
 {
     for (std::size_t i = 0; i < kGroupNames.size(); ++i) {

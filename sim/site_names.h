@@ -8,6 +8,8 @@
 #include "data/types.h"
 
 const char* siteGroupName(SiteGroup group);
+// A site as the timeline and the map name it: "Duster 3".
+std::string siteName(SiteGroup group, std::size_t row);
 std::optional<SiteGroup> siteGroupByName(const std::string& name);
 std::string siteGroupNameList();  // "Duster, Exconfed, ..."
 

@@ -11,18 +11,11 @@ namespace {
 constexpr double kCpuStepUs = 0.05;
 constexpr std::size_t kCpuBuckets = 40000;  // up to 2 ms in steps; longer runs share the last bucket
 
-std::string clockText(const Stamp& stamp)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "day %d %02d:%02d", stamp.day, stamp.hour, stamp.minute);
-    return text;
-}
-
 std::string siteText(const Ambush& ambush)
 {
     if (!ambush.site)
         return "away from the sites";
-    return std::string(siteGroupName(ambush.site->group)) + " " + std::to_string(ambush.site->row);
+    return siteName(ambush.site->group, ambush.site->row);
 }
 
 // One ambush's course: how it ended, when, and who is left.
@@ -113,7 +106,7 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
     for (std::size_t i = 0; i < narrator.ambushes().size(); ++i) {
         const Ambush& ambush = narrator.ambushes()[i];
         const Course course = courseOf(ambush, static_cast<int>(i), world);
-        nlohmann::json entry = {{"group", nullptr}, {"members", ambush.members}, {"start", clockText(ambush.start)},
+        nlohmann::json entry = {{"group", nullptr}, {"members", ambush.members}, {"start", formatClock(ambush.start)},
                                 {"outcome", course.outcome}, {"seconds", std::round(course.seconds * 10) / 10},
                                 {"lines", {{"approach", ambush.approachLines}, {"victory", ambush.victoryLines},
                                            {"departure", ambush.departureLines}}},
@@ -129,7 +122,7 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
             leftText += std::to_string(course.standing) + " standing";
         if (course.dead > 0)
             leftText += (leftText.empty() ? "" : ", ") + std::to_string(course.dead) + " dead";
-        ambushText += "\n  #" + std::to_string(i + 1) + " " + siteText(ambush) + " at " + clockText(ambush.start) + ": " +
+        ambushText += "\n  #" + std::to_string(i + 1) + " " + siteText(ambush) + " at " + formatClock(ambush.start) + ": " +
                       course.outcome + " after " + formatGameTime(course.seconds) + "; lines: " +
                       std::to_string(ambush.approachLines) + " approach, " + std::to_string(ambush.victoryLines) +
                       " victory, " + std::to_string(ambush.departureLines) + " departure; left in the world: " +

@@ -341,7 +341,7 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
             const Xy s = flat(table.sites[i]);
             if (!f.shows(s, kTriggerRadius))
                 continue;
-            const std::string name = std::string(siteGroupName(group)) + " " + std::to_string(i);
+            const std::string name = siteName(group, i);
             svg << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\""
                 << num(std::max(1.0, kTriggerRadius * f.scale)) << "\" fill-opacity=\"0.15\" stroke-width=\"0.8\">"
                 << "<title>" << name << "</title></circle>"

@@ -12,6 +12,13 @@ std::string formatGameTime(double seconds)
     return text;
 }
 
+std::string formatClock(const Stamp& stamp)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "day %d %02d:%02d", stamp.day, stamp.hour, stamp.minute);
+    return text;
+}
+
 void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line)
 {
     if (text_ == nullptr && !keepEvents_)

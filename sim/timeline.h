@@ -45,6 +45,8 @@ private:
 
 // "1:02:03.4" for 3723.4 seconds.
 std::string formatGameTime(double seconds);
+// The in-game clock of a stamp: "day 1 10:25".
+std::string formatClock(const Stamp& stamp);
 
 // A point as a JSON array [x, y, z].
 inline nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }

@@ -96,10 +96,9 @@ void World::advanceSleep()
     if (sleepMinutesLeft_ > 0)
         return;
     const Stamp now = stamp();
-    char line[96];
-    std::snprintf(line, sizeof line, "player wakes at day %d %02d:%02d after %s h of sleep", now.day, now.hour,
-                  now.minute, formatCoordinate(static_cast<double>(sleepMinutes_) / 60).c_str());
-    timeline_.emit(now, "wake", {{"minutes", sleepMinutes_}}, line);
+    timeline_.emit(now, "wake", {{"minutes", sleepMinutes_}},
+                   "player wakes at " + formatClock(now) + " after " +
+                       formatCoordinate(static_cast<double>(sleepMinutes_) / 60) + " h of sleep");
     sleepMinutes_ = 0;
 }
 
