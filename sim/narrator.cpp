@@ -30,7 +30,7 @@ std::size_t Narrator::PointHash::operator()(const std::array<std::uint32_t, 3>& 
 Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& names)
     : world_(world), timeline_(timeline), names_(names)
 {
-    for (const SiteTable& table : kSiteTables) {
+    for (const SiteGroupRow& table : kSiteGroups) {
         for (std::size_t row = 0; row < table.sites.size(); ++row) {
             sitePoints_.insert(bitsOf(table.sites[row]));
             sites_.push_back({table.group, row, table.sites[row]});

@@ -59,7 +59,7 @@ std::string siteListing(std::optional<SiteGroup> only)
 SiteRef nearestSite(const Vec3& point)
 {
     SiteRef best{SiteGroup::Duster, 0, {}, INFINITY};
-    for (const SiteTable& table : kSiteTables) {
+    for (const SiteGroupRow& table : kSiteGroups) {
         for (std::size_t i = 0; i < table.sites.size(); ++i) {
             const float d = hostkit::hostDistance(table.sites[i], point);
             if (d < best.distance)

@@ -15,7 +15,7 @@ constexpr int kMinutesPerDay = 24 * 60;
 std::vector<Vec3> allSites()
 {
     std::vector<Vec3> sites;
-    for (const SiteTable& table : kSiteTables)
+    for (const SiteGroupRow& table : kSiteGroups)
         sites.insert(sites.end(), table.sites.begin(), table.sites.end());
     return sites;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/sites.h"
-#include "plugin/plugin.h"
+#include "data/radii.h"
 #include "site_names.h"
 
 namespace {
@@ -106,7 +106,7 @@ Frame chooseFrame(const std::vector<Xy>& route, const std::vector<nlohmann::json
             fit.include(*p);
     }
     Box whole = fit;
-    for (const SiteTable& table : kSiteTables) {
+    for (const SiteGroupRow& table : kSiteGroups) {
         for (const Vec3& site : table.sites)
             whole.include(flat(site));
     }
@@ -274,7 +274,7 @@ std::string legend(const Frame& f)
     std::ostringstream svg;
     const double top = kTitlePx + f.height();
     double x = 10;
-    for (const SiteTable& table : kSiteTables) {
+    for (const SiteGroupRow& table : kSiteGroups) {
         svg << "<circle cx=\"" << num(x + 5) << "\" cy=\"" << num(top + 18) << "\" r=\"5\" fill=\""
             << kGroupColours[static_cast<std::size_t>(table.group)] << "\"/><text x=\"" << num(x + 14) << "\" y=\""
             << num(top + 22) << "\">" << siteGroupName(table.group) << " (" << table.sites.size() << ")</text>\n";
@@ -333,7 +333,7 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
     // Sites in view: the trigger circle to scale, and a dot that stays visible at any scale.
     // Those near the route are candidates for a row label, nearest first.
     std::vector<std::pair<double, Label>> nearRoute;  // distance, label
-    for (const SiteTable& table : kSiteTables) {
+    for (const SiteGroupRow& table : kSiteGroups) {
         const SiteGroup group = table.group;
         const char* colour = kGroupColours[static_cast<std::size_t>(group)];
         svg << "<g fill=\"" << colour << "\" stroke=\"" << colour << "\">\n";

@@ -6,13 +6,12 @@
 
 #include <bit>
 #include <map>
-#include <set>
 #include <string>
 
+#include "data/kits.h"
 #include "data/sites.h"
 #include "fake_game.h"
 #include "golden_data.h"
-#include "spawn/spawner.h"
 #include "speech/lines.h"
 
 namespace {
@@ -49,23 +48,9 @@ TEST(SiteData, EverySiteRowMatchesItsGoldenRow)
         expectSameFloat(site.y, g.y, where + " y");
         expectSameFloat(site.z, g.z, where + " z");
     }
-    for (const SiteTable& table : kSiteTables)
-        EXPECT_EQ(table.sites.size(), static_cast<std::size_t>(goldenRows[table.group]))
-            << "k" << name(table.group) << "Sites rows";
-}
-
-TEST(SiteData, TablesHold87RowsAnd86DistinctPoints)
-{
-    std::size_t rows = 0;
-    std::set<std::tuple<float, float, float>> points;
-    for (const SiteTable& table : kSiteTables) {
-        for (const Vec3& site : table.sites) {
-            ++rows;
-            points.insert({site.x, site.y, site.z});
-        }
-    }
-    EXPECT_EQ(rows, 87u);
-    EXPECT_EQ(points.size(), 86u);
+    for (const SiteGroupRow& row : kSiteGroups)
+        EXPECT_EQ(row.sites.size(), static_cast<std::size_t>(goldenRows[row.group]))
+            << "k" << name(row.group) << "Sites rows";
 }
 
 TEST(SiteData, EveryRowSpawnsItsGoldenModel)
@@ -76,11 +61,13 @@ TEST(SiteData, EveryRowSpawnsItsGoldenModel)
         const Vec3 site{g.x, g.y, g.z};
         EXPECT_STREQ(memberModelName(*row, site), g.model) << name(g.group) << " row " << g.row << " model";
     }
-    // The Duster rule at its boundary: x exactly -1000 is west.
-    const SiteGroupRow& duster = *pluginGroup(SiteGroup::Duster);
-    EXPECT_STREQ(memberModelName(duster, {-1000.0f, 0, 0}), "G_M_M_UNIDUSTER_02");
-    EXPECT_STREQ(memberModelName(duster, {-999.999f, 0, 0}), "g_m_m_uniduster_01");
-    EXPECT_STREQ(memberModelName(*pluginGroup(SiteGroup::Bandito), {-5000.0f, 0, 0}), "g_m_m_unibanditos_01");
+    // The Duster rule at its boundary: x exactly -1000 is west. A group with one model has it
+    // everywhere.
+    const golden::GroupRow& duster = golden::group(SiteGroup::Duster);
+    EXPECT_STREQ(memberModelName(*pluginGroup(SiteGroup::Duster), {-1000.0f, 0, 0}), duster.westModel);
+    EXPECT_STREQ(memberModelName(*pluginGroup(SiteGroup::Duster), {-999.999f, 0, 0}), duster.model);
+    EXPECT_STREQ(memberModelName(*pluginGroup(SiteGroup::Bandito), {-5000.0f, 0, 0}),
+                 golden::group(SiteGroup::Bandito).model);
 }
 
 TEST(SiteData, GroupTableMatchesTheGoldenGroupsInScanOrder)
@@ -94,32 +81,28 @@ TEST(SiteData, GroupTableMatchesTheGoldenGroupsInScanOrder)
         EXPECT_EQ(name(row.group), g.name) << where << " group";
         EXPECT_EQ(str(row.modelName), str(g.model)) << where << " modelName";
         EXPECT_EQ(str(row.westModelName), str(g.westModel)) << where << " westModelName";
-        EXPECT_EQ(name(row.kit->group), name(g.kit)) << where << " kit";
+        EXPECT_EQ(name(row.kit), name(g.kit)) << where << " kit";
+        EXPECT_EQ(name(kitOf(row.kit).group), name(g.kit)) << where << " kit has no row in kMemberKits";
         EXPECT_EQ(row.releaseModelAfterAmbush, g.extraRelease) << where << " releaseModelAfterAmbush";
-        EXPECT_EQ(row.sites.data(), sitesOf(g.group).data()) << where << " sites";
     }
 }
 
 TEST(SpawnData, EveryKitMatchesItsGoldenRow)
 {
-    const std::pair<const char*, const MemberKit*> kits[] = {
-        {"kDusterKit", &kDusterKit}, {"kExconfedKit", &kExconfedKit}, {"kSwampKit", &kSwampKit},
-        {"kInbredKit", &kInbredKit}, {"kMountainmanKit", &kMountainmanKit},
-    };
-    ASSERT_EQ(std::size(kits), golden::kits().size());
-    for (const auto& [kitName, kit] : kits) {
-        const std::string where = kitName;
-        const golden::KitRow& g = golden::kit(kit->group);
-        EXPECT_EQ(where, "k" + name(g.kit) + "Kit") << where << " group";
-        EXPECT_EQ(str(kit->relationshipGroup), str(g.relationshipGroup)) << where << " relationshipGroup";
-        EXPECT_EQ(str(kit->weaponName), str(g.weapon)) << where << " weaponName";
-        EXPECT_EQ(str(kit->ammoTypeName), str(g.ammoType)) << where << " ammoTypeName";
-        EXPECT_EQ(kit->ammoCount, g.ammoCount) << where << " ammoCount";
-        EXPECT_EQ(kit->waitMs, static_cast<std::uint32_t>(g.waitMs)) << where << " waitMs";
-        EXPECT_EQ(str(kit->lineName), str(g.line)) << where << " lineName";
-        EXPECT_EQ(kit->minVariation, g.minVariation) << where << " minVariation";
-        EXPECT_EQ(kit->maxVariation, g.maxVariation) << where << " maxVariation";
-        EXPECT_EQ(kit->speaker == Speaker::Player, g.playerSpeaks) << where << " speaker";
+    ASSERT_EQ(kMemberKits.size(), golden::kits().size());
+    for (const golden::KitRow& g : golden::kits()) {
+        const std::string where = "kMemberKits row " + name(g.kit);
+        const MemberKit& kit = kitOf(g.kit);
+        ASSERT_EQ(name(kit.group), name(g.kit)) << where << " is missing";
+        EXPECT_EQ(str(kit.relationshipGroup), str(g.relationshipGroup)) << where << " relationshipGroup";
+        EXPECT_EQ(str(kit.weaponName), str(g.weapon)) << where << " weaponName";
+        EXPECT_EQ(str(kit.ammoTypeName), str(g.ammoType)) << where << " ammoTypeName";
+        EXPECT_EQ(kit.ammoCount, g.ammoCount) << where << " ammoCount";
+        EXPECT_EQ(kit.waitMs, static_cast<std::uint32_t>(g.waitMs)) << where << " waitMs";
+        EXPECT_EQ(str(kit.lineName), str(g.line)) << where << " lineName";
+        EXPECT_EQ(kit.minVariation, g.minVariation) << where << " minVariation";
+        EXPECT_EQ(kit.maxVariation, g.maxVariation) << where << " maxVariation";
+        EXPECT_EQ(kit.speaker == Speaker::Player, g.playerSpeaks) << where << " speaker";
     }
 }
 

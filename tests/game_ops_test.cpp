@@ -1,12 +1,14 @@
 // Tests the game operations: every native's hash and exact slots, and results read from the
-// right bytes of a hostile host's answer.
+// right bytes of a hostile host's answer; and the model load built on two of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "hook_double.h"
 #include "host/game_ops.h"
+#include "spawn/spawner.h"
 #include "speech/speech.h"
 
 namespace {
@@ -103,9 +105,13 @@ TEST(GameOperations, EachPushesItsSlotsAndReadsItsResult)
     EXPECT_EQ(hook::game().faults, std::vector<std::string>{});
 
     // deletePed gets the address of the handle, every other slot the value itself.
-    const RecordedCall& deleteCall = hook::game().calls.at(22);
-    ASSERT_EQ(hostkit::findNative(deleteCall.hash)->id, hostkit::Native::DeletePed);
-    EXPECT_EQ(deleteCall.slots.at(0), reinterpret_cast<std::uintptr_t>(&handleInRecord));
+    const std::vector<RecordedCall>& calls = hook::game().calls;
+    const auto deleteCall = std::find_if(calls.begin(), calls.end(), [](const RecordedCall& call) {
+        const hostkit::NativeInfo* native = hostkit::findNative(call.hash);
+        return native != nullptr && native->id == hostkit::Native::DeletePed;
+    });
+    ASSERT_NE(deleteCall, calls.end());
+    EXPECT_EQ(deleteCall->slots.at(0), reinterpret_cast<std::uintptr_t>(&handleInRecord));
 }
 
 TEST(GameOperations, LoadModelBlockingPollsOncePerFrameUntilLoaded)

@@ -1,5 +1,4 @@
 // The six site tables. Every value is the 32-bit float nearest to the decimal written here.
-// Kept apart from the group table so that tools can read the sites without the plug-in logic.
 // Each table's row count is written in its type here and in sites.h: std::to_array makes a row
 // added or removed without changing both a compile error, not a silent zero row.
 #include "data/sites.h"
@@ -114,21 +113,3 @@ constexpr std::array<Vec3, 9> kBanditoSites = std::to_array<Vec3>({
     {-2041.824f, -2202.811f, 44.971f},  // 7
     {-2951.648f, -2518.837f, 67.373f},  // 8
 });
-
-constexpr std::array<SiteTable, kSiteGroupCount> kSiteTables = std::to_array<SiteTable>({
-    {SiteGroup::Duster,      kDusterSites},
-    {SiteGroup::Exconfed,    kExconfedSites},
-    {SiteGroup::Swamp,       kSwampSites},
-    {SiteGroup::Inbred,      kInbredSites},
-    {SiteGroup::Mountainman, kMountainmanSites},
-    {SiteGroup::Bandito,     kBanditoSites},
-});
-
-std::span<const Vec3> sitesOf(SiteGroup group)
-{
-    for (const SiteTable& table : kSiteTables) {
-        if (table.group == group)
-            return table.sites;
-    }
-    return {};
-}

@@ -7,8 +7,6 @@
 
 #include "data/types.h"
 
-struct MemberKit;
-
 // Site tables. Row order matters: a scan stops at the first row of a table within reach.
 extern const std::array<Vec3, 38> kDusterSites;
 extern const std::array<Vec3, 9> kExconfedSites;  // rows 5 and 6 are the same point
@@ -17,31 +15,25 @@ extern const std::array<Vec3, 12> kInbredSites;
 extern const std::array<Vec3, 17> kMountainmanSites;
 extern const std::array<Vec3, 9> kBanditoSites;
 
-// One site table and its group.
-struct SiteTable {
-    SiteGroup group;
-    std::span<const Vec3> sites;
-};
-// The six tables in scan order, and one group's table. They need only site_tables.cpp, so tools
-// can read the sites without linking the plug-in logic.
-extern const std::array<SiteTable, kSiteGroupCount> kSiteTables;
-std::span<const Vec3> sitesOf(SiteGroup group);
-
-// One site group: its table, the model of its members and the kit they are spawned with.
+// One site group: its table, the model of its members, the kit they are spawned with and
+// whether the tick releases the model once more after the fifth member.
 struct SiteGroupRow {
     SiteGroup group;
     std::span<const Vec3> sites;
     const char* modelName;          // the members' model, passed to the host exactly as written
     const char* westModelName;      // if set, the model for sites with x <= kWestModelMaxX
-    const MemberKit* kit;
+    SiteGroup kit;                  // the group whose kit (data/kits.h) the members get
     bool releaseModelAfterAmbush;   // one more releaseModel after the fifth member
 };
 
 // Sites at or west of this x get the group's westModelName, where it has one.
 constexpr float kWestModelMaxX = -1000.0f;
 
-// The groups in scan order.
+// The groups in scan order: the one table that pairs a group with its sites. It and the site
+// tables are data alone, so tools can read the sites without linking the plug-in logic.
 extern const std::array<SiteGroupRow, kSiteGroupCount> kSiteGroups;
+// One group's site table.
+std::span<const Vec3> sitesOf(SiteGroup group);
 
 // Offsets from the site at which the five members of an ambush are created, in member order.
 extern const std::array<Vec3, 5> kSpawnFormation;

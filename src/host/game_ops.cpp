@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "host/invoke.h"
-#include "host/script_hook.h"
 
 std::uint32_t hashString(const char* name)
 {
@@ -137,11 +136,4 @@ std::int32_t randomIntInRange(std::int32_t low, std::int32_t high)
 void playPedSpeech(std::uint32_t speaker, SpeechRequest* request)
 {
     invokeNative(kPlayPedSpeechNative, slotU32(speaker), slotPtr(request));
-}
-
-void loadModelBlocking(std::uint32_t model)
-{
-    requestModel(model);
-    while (!isModelLoaded(model))
-        scriptWait(0);
 }

@@ -1,5 +1,5 @@
-// The plug-in's game operations: one function per native, in catalogue order, plus
-// loadModelBlocking. The rest of the plug-in reaches the game only through these and scriptWait.
+// The plug-in's game operations: one function per native, in catalogue order. The rest of the
+// plug-in reaches the game only through these and scriptWait.
 //
 // Host values (ped handles, hashes, the player id) are 32-bit values issued by the host and
 // handed back unchanged. Nothing is cached: names are hashed and the player's ped fetched anew
@@ -101,7 +101,3 @@ void deletePed(std::uint32_t* ped);
 std::int32_t randomIntInRange(std::int32_t low, std::int32_t high);
 // (speaker ped, pointer to the request) -> none.
 void playPedSpeech(std::uint32_t speaker, SpeechRequest* request);
-
-// Requests the model, then polls once per frame until the host reports it loaded. There is no
-// time-out: a model that never loads keeps the script here while the game runs on.
-void loadModelBlocking(std::uint32_t model);

@@ -8,11 +8,6 @@
 
 #include "data/types.h"
 
-// World units, as distanceBetween measures them.
-constexpr float kTriggerRadius = 50.0f;       // a site closer than this triggers
-constexpr float kCorpseClearRadius = 100.0f;  // bodies farther than this are deleted
-constexpr float kDespawnRadius = 150.0f;      // members farther than this are deleted
-
 // ---- entry.cpp ----
 // The script: seeds the C generator, then ticks and yields one frame, forever.
 void scriptMain();

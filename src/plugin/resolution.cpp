@@ -2,6 +2,7 @@
 // and the clearing of bodies the player has left behind.
 #include <array>
 
+#include "data/radii.h"
 #include "host/game_ops.h"
 #include "plugin/plugin.h"
 #include "speech/lines.h"

@@ -1,5 +1,6 @@
 // The ambush tick: hold test, corpse clearance, cooldown, player death or the far purge, the
-// site scan that may spawn one ambush, and the victory check.
+// site scan that may spawn one ambush and plays the approach lines, and the victory check.
+#include "data/radii.h"
 #include "data/sites.h"
 #include "host/game_ops.h"
 #include "plugin/plugin.h"
@@ -13,10 +14,11 @@ namespace {
 // Five members of the group at the site, then the bookkeeping that blocks further scans.
 void spawnAmbush(const SiteGroupRow& row, const Vec3& site)
 {
+    const MemberKit& kit = kitOf(row.kit);
     const std::uint32_t model = hashString(memberModelName(row, site));
     loadModelBlocking(model);
     for (const Vec3& offset : kSpawnFormation)
-        spawnGangMember(*row.kit, model, site.x + offset.x, site.y + offset.y, site.z + offset.z);
+        spawnGangMember(kit, model, site.x + offset.x, site.y + offset.y, site.z + offset.z);
     if (row.releaseModelAfterAmbush)
         releaseModel(model);
 
@@ -26,6 +28,19 @@ void spawnAmbush(const SiteGroupRow& row, const Vec3& site)
     const std::int32_t hour = getClockHours();
     const std::int32_t minute = getClockMinutes();
     startCooldown(hour, minute);
+}
+
+// Plays the group's approach sequence if the player is within kApproachRadius of `site` and no
+// approach sequence has played this cycle, then marks it said. The distance is measured on
+// every call, before the flag is looked at.
+void approachLines(SiteGroup group, const Vec3& site)
+{
+    const HostVector3 player = getEntityPosition(getPlayerPed());
+    const float distance = distanceBetween(player.x, player.y, player.z, site.x, site.y, site.z);
+    if (distance > kApproachRadius || g_approachLinesSaid)
+        return;
+    sayLines(linesOf(group).approach);
+    g_approachLinesSaid = true;
 }
 
 // Deletes members farther than kDespawnRadius from the player; a member at exactly that

@@ -1,4 +1,4 @@
-// The gang member spawner: one function for every kit (kits.cpp).
+// The gang member spawner: one function for every kit, and the model load before it.
 #include "spawn/spawner.h"
 
 #include "host/game_ops.h"
@@ -12,6 +12,13 @@ namespace {
 constexpr std::int32_t kKeyedSettingKeys[] = {27, 113};
 
 }  // namespace
+
+void loadModelBlocking(std::uint32_t model)
+{
+    requestModel(model);
+    while (!isModelLoaded(model))
+        scriptWait(0);
+}
 
 std::uint32_t spawnGangMember(const MemberKit& kit, std::uint32_t model, float x, float y, float z)
 {

@@ -2,9 +2,6 @@
 // Every line is said by the player character; the waits are the only pacing.
 #include "speech/lines.h"
 
-#include "host/game_ops.h"
-#include "state/ambush_state.h"
-
 namespace {
 
 // ---- Approach: said when the player reaches a site ----
@@ -184,17 +181,6 @@ const GroupLines& linesOf(SiteGroup group)
             return row;
     }
     return kGroupLines.front();  // not reached: every group has a row
-}
-
-void approachLines(SiteGroup group, Vec3 site)
-{
-    // The distance is measured on every call, before the flag is looked at.
-    const HostVector3 player = getEntityPosition(getPlayerPed());
-    const float distance = distanceBetween(player.x, player.y, player.z, site.x, site.y, site.z);
-    if (distance > kApproachRadius || g_approachLinesSaid)
-        return;
-    sayLines(linesOf(group).approach);
-    g_approachLinesSaid = true;
 }
 
 void victoryLines(SiteGroup group)

@@ -6,9 +6,6 @@
 #include "data/types.h"
 #include "speech/speech.h"
 
-// The approach sequence plays only when the player is at most this far from the site.
-constexpr float kApproachRadius = 50.0f;
-
 // One group's three sequences.
 struct GroupLines {
     SiteGroup group;
@@ -23,9 +20,6 @@ extern const std::array<GroupLines, kSiteGroupCount> kGroupLines;
 // The group's row of kGroupLines.
 const GroupLines& linesOf(SiteGroup group);
 
-// Plays the group's approach sequence if the player is within kApproachRadius of `site` and no
-// approach sequence has played this cycle; then marks the cycle's approach lines as said.
-void approachLines(SiteGroup group, Vec3 site);
 // Plays the group's victory sequence; no test, no flag.
 void victoryLines(SiteGroup group);
 // Plays the group's departure sequence; no test, no flag.

@@ -1,4 +1,4 @@
-// Spawn registry, flags, clock and cooldown count.
+// Spawn registry, flags and cooldown count.
 #include "state/ambush_state.h"
 
 #include "host/game_ops.h"
@@ -10,9 +10,6 @@ bool g_ambushActive = false;
 bool g_approachLinesSaid = false;
 bool g_victoryLinesSaid = false;
 bool g_departureLinesSaid = false;
-
-std::int32_t g_lastAmbushHour = 0;
-std::int32_t g_lastAmbushMinute = 0;
 
 bool g_cooldownRunning = false;
 std::int32_t g_cooldownCounted = 0;
@@ -30,6 +27,14 @@ std::int32_t minuteOfDay(std::int32_t hour, std::int32_t minute)
     return static_cast<std::int32_t>(total < 0 ? total + kMinutesPerDay : total);
 }
 
+// The three once-per-cycle line flags back to false.
+void clearLineFlags()
+{
+    g_approachLinesSaid = false;
+    g_victoryLinesSaid = false;
+    g_departureLinesSaid = false;
+}
+
 }  // namespace
 
 void deleteSpawned(std::size_t index)
@@ -40,16 +45,12 @@ void deleteSpawned(std::size_t index)
 
 void startCooldown(std::int32_t hour, std::int32_t minute)
 {
-    g_lastAmbushHour = hour;
-    g_lastAmbushMinute = minute;
     g_cooldownRunning = true;
     g_cooldownCounted = 0;
     g_cooldownLastReading = minuteOfDay(hour, minute);
     // Lines earned by the old ambush's bodies after the reset must not silence the new ambush.
     if (g_cycleResetSinceSpawn) {
-        g_approachLinesSaid = false;
-        g_victoryLinesSaid = false;
-        g_departureLinesSaid = false;
+        clearLineFlags();
         g_cycleResetSinceSpawn = false;
     }
 }
@@ -74,8 +75,6 @@ void resetAmbushCycle()
 {
     g_ambushActive = false;
     clearVisitedSites();
-    g_approachLinesSaid = false;
-    g_victoryLinesSaid = false;
-    g_departureLinesSaid = false;
+    clearLineFlags();
     g_cycleResetSinceSpawn = true;
 }

@@ -1,5 +1,5 @@
-// The ambush state besides the visited-site map: the spawn registry, the once-per-cycle flags,
-// the clock of the last spawn and the cooldown that makes every site live again.
+// The ambush state besides the visited-site map: the spawn registry, the once-per-cycle flags
+// and the cooldown that makes every site live again.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +21,6 @@ extern bool g_approachLinesSaid;   // an approach sequence has played this cycle
 extern bool g_victoryLinesSaid;    // a victory sequence has played this cycle
 extern bool g_departureLinesSaid;  // a departure sequence has played this cycle
 
-// In-game clock read right after the last spawn; 0:00 until the first spawn.
-extern std::int32_t g_lastAmbushHour;
-extern std::int32_t g_lastAmbushMinute;
-
 // In-game minutes after a spawn at which every site and line sequence becomes available again.
 // Fixed at build time: 360, 480, 720, 1440, 2880 or 4320, one library per value.
 extern const std::int32_t kCooldownMinutes;
@@ -41,7 +37,8 @@ extern bool g_cycleResetSinceSpawn;
 // the records behind it move up one place in unchanged order.
 void deleteSpawned(std::size_t index);
 
-// The clock reading after a spawn: records it, and starts a new cooldown count at 0.
+// The clock reading after a spawn: starts a new cooldown count at 0 from it; the first spawn
+// after a reset also clears the line flags.
 void startCooldown(std::int32_t hour, std::int32_t minute);
 
 // A later clock reading: adds how far the clock moved forward and reports true, once, when the

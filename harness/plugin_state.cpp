@@ -10,7 +10,6 @@ void resetPluginState()
     g_spawned.clear();
     g_spawned.shrink_to_fit();
     g_ambushActive = g_approachLinesSaid = g_victoryLinesSaid = g_departureLinesSaid = false;
-    g_lastAmbushHour = g_lastAmbushMinute = 0;
     g_cooldownRunning = false;
     g_cooldownCounted = g_cooldownLastReading = 0;
     g_cycleResetSinceSpawn = false;
