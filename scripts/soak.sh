@@ -18,12 +18,17 @@ source scripts/quietly.sh
 quietly cmake --preset default
 quietly cmake --build --preset default
 
+# The variants as the build lists them (CAMPSPAWN_VARIANT_HOURS, kept in the cache).
+read -r -a variants <<< "$(sed -n 's/^CAMPSPAWN_VARIANT_HOURS:INTERNAL=//p' build/default/CMakeCache.txt | tr ';' ' ')"
+[ ${#variants[@]} -gt 0 ] || { echo "soak: no variant list in build/default/CMakeCache.txt" >&2; exit 2; }
+
 status=0
 start=$(date +%s)
-for program in build/default/sim/campspawn-soak-{6,8,12,24,48,72}h; do
+for hours in "${variants[@]}"; do
+  program=build/default/sim/campspawn-soak-${hours}h
   for seed in "${seeds[@]}"; do
     "$program" --seed "$seed" --frames "$frames" || status=1
   done
 done
-echo "soak: ${#seeds[@]} seed(s) x 6 variants x $frames frames in $(( $(date +%s) - start )) s: $([ $status -eq 0 ] && echo ok || echo FAILED)"
+echo "soak: ${#seeds[@]} seed(s) x ${#variants[@]} variants x $frames frames in $(( $(date +%s) - start )) s: $([ $status -eq 0 ] && echo ok || echo FAILED)"
 exit $status

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ambush_script.h"
+#include "campspawn_variants.h"
 #include "golden_data.h"
 #include "hook_double.h"
 #include "plugin_loader.h"
@@ -430,7 +431,7 @@ TEST_P(Cooldown, ResetsOnceWhenTheCountedMinutesReachTheCooldown)
     EXPECT_LT(firstScanAt, cooldown + 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, Cooldown, ::testing::Values(6, 8, 12, 24, 48, 72),
+INSTANTIATE_TEST_SUITE_P(Variants, Cooldown, ::testing::ValuesIn(kVariantHours),
                          [](const auto& info) { return std::to_string(info.param) + "h"; });
 
 TEST_F(Ambush, VictoryLinesPlayOnceMoreAfterTheResetNotEveryTick)
@@ -467,36 +468,61 @@ TEST_F(Ambush, DepartureLinesPlayOncePerCycleAndAgainAfterAReset)
     EXPECT_TRUE(containsRun(lines, departure));
 }
 
+// Lines the old ambush's bodies earn after a reset (victory, departure) must not silence the
+// next ambush: its spawn clears the flags once more. A spawn with no reset before it (after the
+// player's death) keeps them: DeathPurgesEveryMemberAndNothingSpawnsWhileDead.
 TEST_F(Ambush, FirstSpawnAfterAResetStartsWithClearLineFlags)
 {
+    const Lines approach = playerLines(Kind::Approach, SiteGroup::Duster);
+    const Lines victory = playerLines(Kind::Victory, SiteGroup::Duster);
+    const Lines departure = playerLines(Kind::Departure, SiteGroup::Duster);
     winAtDusterThree(10 * 60);
     setClock(18 * 60);
-    tick();  // reset; the old bodies say the victory lines again and set the flag
+    ASSERT_TRUE(containsRun(tick(), victory));  // the reset; the old bodies say the victory lines again
+    game().peds[0].x += 1000;
+    ASSERT_TRUE(containsRun(tick(), departure));  // and, one carried off, the departure lines
     game().peds.clear();  // the game has removed the old bodies on its own
-    Lines lines = spawnAt(dusterThree());
-    EXPECT_TRUE(containsRun(lines, playerLines(Kind::Approach, SiteGroup::Duster)));
+
+    EXPECT_TRUE(containsRun(spawnAt(dusterThree()), approach));
     killAll();
-    lines = tick();
-    EXPECT_TRUE(containsRun(lines, playerLines(Kind::Victory, SiteGroup::Duster)));
+    EXPECT_TRUE(containsRun(tick(), victory));
+    game().peds[0].x += 1000;
+    EXPECT_TRUE(containsRun(tick(), departure));
 }
 
+// A host may answer any 32-bit hour and minute: each reading counts as the time of day it names,
+// without overflow. 479 minutes after the spawn's reading the ambush still blocks the scan; at
+// 480 the reset opens it. Each row gives those two readings as a hostile host might.
 TEST_F(Ambush, HostileClockReadingsCountAsTimesOfDay)
 {
-    // A host may answer any 32-bit hour and minute. 479 minutes after the spawn's reading the
-    // ambush still blocks the scan; one minute more and the reset opens it.
-    const std::pair<int, int> starts[] = {{INT_MIN, INT_MIN}, {INT_MAX - 8, -1}, {-1, INT_MIN + 59}, {25, 61}};
-    for (const auto& [hour, minute] : starts) {
-        SCOPED_TRACE(std::to_string(hour) + ":" + std::to_string(minute));
+    struct Reading {
+        int hour, minute;
+    };
+    struct Case {
+        Reading spawn, minutes479, minutes480;
+    };
+    const Case cases[] = {
+        {{INT_MIN, INT_MIN}, {INT_MIN + 7, INT_MIN + 59}, {INT_MIN + 8, INT_MIN}},
+        {{INT_MAX, INT_MAX}, {INT_MAX - 16, INT_MAX - 1}, {INT_MAX - 16, INT_MAX}},  // 16 hours back
+        {{INT_MIN, INT_MAX}, {INT_MIN + 8, INT_MAX - 1}, {INT_MIN + 8, INT_MAX}},
+        {{INT_MAX, INT_MIN}, {INT_MAX - 17, INT_MIN + 59}, {INT_MAX - 16, INT_MIN}},
+        {{INT_MAX - 8, -1}, {INT_MAX - 1, 58}, {INT_MAX, -1}},
+        {{-1, INT_MIN + 59}, {6, INT_MIN + 118}, {7, INT_MIN + 59}},
+        {{25, 61}, {32, 120}, {33, 61}},  // past the day's bounds
+        {{0, 0}, {7, 59}, {8, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spawn.hour) + ":" + std::to_string(c.spawn.minute));
         load(8);
-        game().hour = hour;
-        game().minute = minute;
+        game().hour = c.spawn.hour;
+        game().minute = c.spawn.minute;
         spawnAt(dusterThree());
         placePlayer(dusterThree(), 60);
-        game().hour = hour + 7;
-        game().minute = minute + 59;
+        game().hour = c.minutes479.hour;
+        game().minute = c.minutes479.minute;
         EXPECT_FALSE(scanned(tick()));
-        game().hour = hour + 8;
-        game().minute = minute;
+        game().hour = c.minutes480.hour;
+        game().minute = c.minutes480.minute;
         EXPECT_TRUE(scanned(tick()));
     }
 }

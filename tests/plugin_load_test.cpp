@@ -2,12 +2,12 @@
 // to every notification, script registration, and the script loop's yield after every tick.
 #include <gtest/gtest.h>
 
+#include "campspawn_variants.h"
 #include "hook_double.h"
 #include "plugin_loader.h"
 
 namespace {
 
-constexpr int kVariantHours[] = {6, 8, 12, 24, 48, 72};
 constexpr std::uint32_t kProcessDetach = 0, kProcessAttach = 1, kThreadAttach = 2, kThreadDetach = 3;
 
 class PluginLoad : public ::testing::TestWithParam<int> {

@@ -1,11 +1,13 @@
 // Tests the ambush state: the visited-site map's hash and keys, the registry's erase, and the
-// cooldown count.
+// cooldown count. The line flags around a reset and hostile clock readings are tested through
+// the whole plug-in (ambush_test.cpp).
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <climits>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
-#include "data/sites.h"
 #include "golden_data.h"
 #include "hook_double.h"
 #include "plugin_state.h"
@@ -24,34 +26,65 @@ protected:
     void TearDown() override { resetPluginState(); }
 };
 
-TEST_F(State, Vec3HashMatchesKnownValues)
+// 64-bit FNV-1a, written from its published definition and held to its published test
+// vectors below, so the expected hashes do not come from the code under test.
+std::uint64_t fnv1a(std::string_view bytes)
 {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001B3;
+    }
+    return hash;
+}
+
+// A float's four bytes, lowest first, as the map's hash reads them.
+std::string bytesOf(float value)
+{
+    const auto pattern = std::bit_cast<std::uint32_t>(value);
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((pattern >> shift) & 0xFFu));
+    return bytes;
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+TEST_F(State, Vec3HashIsTheXorOfItsComponentsFnv1aForEverySite)
+{
+    ASSERT_EQ(hex(fnv1a("")), hex(0xCBF29CE484222325));
+    ASSERT_EQ(hex(fnv1a("a")), hex(0xAF63DC4C8601EC8C));
+    ASSERT_EQ(hex(fnv1a("foobar")), hex(0x85944171F73967E8));
+
     const Vec3Hash hash;
-    EXPECT_EQ(hash({0.0f, 0.0f, 0.0f}), 0x4D25767F9DCE13F5u);
-    EXPECT_EQ(hash({-0.0f, 0.0f, -0.0f}), 0x4D25767F9DCE13F5u);
-    const golden::SiteRow& row = golden::site(SiteGroup::Swamp, 0);
-    const Vec3 swamp = {row.x, row.y, row.z};
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(swamp.x), 0x44CCC4B4u);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(swamp.y), 0xC4786948u);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(swamp.z), 0x4226E76Du);
-    EXPECT_EQ(hash(swamp), 0x21F8BD78BB76E172u);
+    for (const golden::SiteRow& row : golden::sites()) {
+        const std::uint64_t want = fnv1a(bytesOf(row.x)) ^ fnv1a(bytesOf(row.y)) ^ fnv1a(bytesOf(row.z));
+        EXPECT_EQ(hex(hash({row.x, row.y, row.z})), hex(want))
+            << golden::group(row.group).name << " row " << row.row << " (" << formatFloat(row.x) << ", "
+            << formatFloat(row.y) << ", " << formatFloat(row.z) << ")";
+    }
+    // -0.0 hashes as +0.0, whose pattern is four zero bytes.
+    const std::uint64_t zero = fnv1a(std::string(4, '\0'));
+    EXPECT_EQ(hex(hash({0.0f, 0.0f, 0.0f})), hex(zero));
+    EXPECT_EQ(hex(hash({-0.0f, 0.0f, -0.0f})), hex(zero));
 }
 
 TEST_F(State, KeysCompareAsFloats)
 {
     g_visitedSites[{0.0f, 0.0f, 0.0f}] = true;
     EXPECT_TRUE((g_visitedSites[{-0.0f, 0.0f, -0.0f}]));  // -0.0 is +0.0
-    // Same hash, different keys.
-    EXPECT_EQ(Vec3Hash{}({1, 2, 3}), Vec3Hash{}({3, 2, 1}));
+    // Keys with the same components in another order share a hash but are not one key.
     g_visitedSites[{1, 2, 3}] = true;
     EXPECT_FALSE((g_visitedSites[{3, 2, 1}]));
-    // The two identical Exconfed rows are one site.
-    g_visitedSites[kExconfedSites[5]] = true;
-    EXPECT_TRUE(g_visitedSites[kExconfedSites[6]]);  // the two equal rows are one key
-    EXPECT_EQ(g_visitedSites.size(), 4u);
+    EXPECT_EQ(g_visitedSites.size(), 3u);
 
     clearVisitedSites();
-    EXPECT_EQ(g_visitedSites.size(), 4u);
+    EXPECT_EQ(g_visitedSites.size(), 3u);
     for (const auto& entry : g_visitedSites)
         EXPECT_FALSE(entry.second);
 }
@@ -98,39 +131,6 @@ TEST_F(State, ClockSetBackCountsAsNearlyADay)
 {
     startCooldown(12, 0);
     EXPECT_TRUE(cooldownRunsOut(11, 59));  // 1439 minutes forward
-}
-
-TEST_F(State, FirstSpawnAfterAResetClearsTheLineFlags)
-{
-    startCooldown(10, 0);
-    g_approachLinesSaid = true;
-    resetAmbushCycle();
-    g_victoryLinesSaid = g_departureLinesSaid = true;  // earned by old bodies after the reset
-    startCooldown(18, 0);
-    EXPECT_FALSE(g_approachLinesSaid || g_victoryLinesSaid || g_departureLinesSaid);
-
-    // A spawn without a reset before it keeps the cycle's flags.
-    g_victoryLinesSaid = true;
-    startCooldown(19, 0);
-    EXPECT_TRUE(g_victoryLinesSaid);
-}
-
-// A host may answer any 32-bit hour and minute: each reading counts as the time of day it
-// names, without overflow.
-TEST_F(State, HostileClockValuesCountAsTimesOfDay)
-{
-    const int values[] = {INT_MIN, INT_MIN + 1, -1441, -1, 0, 59, 1439, 1440, INT_MAX - 1, INT_MAX};
-    for (const int hour : values) {
-        for (const int minute : values) {
-            SCOPED_TRACE(std::to_string(hour) + ":" + std::to_string(minute));
-            startCooldown(hour, minute);
-            const long long start = static_cast<long long>(hour) * 60 + minute;
-            const int almost = static_cast<int>(((start + 479) % 1440 + 1440) % 1440);
-            EXPECT_FALSE(cooldownRunsOut(almost / 60, almost % 60));
-            // 480 minutes after the start, read as hostile as the start: 8 hours on or 16 back.
-            EXPECT_TRUE(cooldownRunsOut(hour > 0 ? hour - 16 : hour + 8, minute));
-        }
-    }
 }
 
 }  // namespace
