@@ -172,18 +172,14 @@ TEST_F(Ambush, UnloadingLeavesMembersAloneAndCallsNoNative)
 
 TEST_F(Ambush, MemberModelChoosesTheVictoryAndDepartureLines)
 {
-    struct Case {
-        const char* model;
-        SiteGroup group;
-    };
-    const Case cases[] = {
-        {"g_m_m_unibanditos_01", SiteGroup::Bandito},   {"g_m_m_uniinbred_01", SiteGroup::Inbred},
-        {"g_m_y_uniexconfeds_01", SiteGroup::Exconfed}, {"g_m_m_uniswamp_01", SiteGroup::Swamp},
-        {"g_m_m_unimountainmen_01", SiteGroup::Mountainman},
-        {"g_m_m_uniduster_01", SiteGroup::Duster},      {"G_M_M_UNIDUSTER_02", SiteGroup::Duster},
-        {"a_m_m_rancher_01", SiteGroup::Duster},  // a model none of the rows names
-    };
-    for (const Case& c : cases) {
+    // Every compared model names its group; the Duster models, and a model no row names, fall
+    // through to Duster.
+    const golden::GroupRow& duster = golden::group(SiteGroup::Duster);
+    std::vector<golden::ModelGroup> cases(golden::comparedModels().begin(), golden::comparedModels().end());
+    cases.push_back({duster.model, SiteGroup::Duster});
+    cases.push_back({duster.westModel, SiteGroup::Duster});
+    cases.push_back({"a_m_m_rancher_01", SiteGroup::Duster});
+    for (const golden::ModelGroup& c : cases) {
         SCOPED_TRACE(c.model);
         load(8);
         spawnAt(dusterThree());
@@ -218,7 +214,7 @@ TEST_F(Ambush, FormationAddsOffsetsInFloatArithmetic)
     const Lines lines = spawnAt(s);
     Lines created;
     for (const golden::Offset& o : golden::formation())
-        created.push_back("createPed(#G_M_M_UNIDUSTER_02, " + formatFloat(s.x + o.dx) + ", " +
+        created.push_back("createPed(#" + std::string(s.model) + ", " + formatFloat(s.x + o.dx) + ", " +
                           formatFloat(s.y + o.dy) + ", " + formatFloat(s.z + o.dz) + ", 0, 1, 1, 0, 0)");
     Lines actual;
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(actual),
@@ -255,7 +251,7 @@ TEST_F(Ambush, FirstSiteInReachStopsItsGroupEvenWhenVisited)
     game().playerY = (a.y + b.y) / 2;
     game().playerZ = (a.z + b.z) / 2;
     Lines lines = tick();
-    EXPECT_EQ(countPrefix(lines, "createPed(#g_m_m_unimountainmen_01, " + formatFloat(a.x + 2) + ", " +
+    EXPECT_EQ(countPrefix(lines, "createPed(#" + std::string(a.model) + ", " + formatFloat(a.x + 2) + ", " +
                                      formatFloat(a.y + 2)),
               1);
 
@@ -385,7 +381,7 @@ TEST_F(Ambush, DeathPurgesEveryMemberAndNothingSpawnsWhileDead)
     // Alive again: the untriggered site spawns; the visited one would not.
     game().playerDead = false;
     lines = tick();
-    EXPECT_EQ(countPrefix(lines, "createPed(#G_M_M_UNIDUSTER_02"), 5);
+    EXPECT_EQ(countPrefix(lines, "createPed(#" + std::string(golden::site(SiteGroup::Duster, 0).model)), 5);
     // The approach lines of this cycle were said at the first ambush.
     EXPECT_EQ(countPrefix(lines, "playPedSpeech(1000, "), 0);
 }
