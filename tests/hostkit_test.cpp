@@ -1,5 +1,6 @@
 // Tests the host kit's protocol checks: each fault a plug-in can commit against the hook is
-// reported as one line, on or off the script fiber.
+// reported as one line, on or off the script fiber; and a deleted ped's handle is cleared by the
+// hook for every host.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -76,6 +77,24 @@ TEST(HostKit, NativesAndWaitsOffTheScriptFiberAreFaults)
     EXPECT_EQ(hook::game().faults, (std::vector<std::string>{"nativeInit outside the script fiber",
                                                              "native called outside the script fiber: isGameOnHold",
                                                              "scriptWait outside the script fiber"}));
+    hook::reset();
+}
+
+TEST(HostKit, DeletePedClearsTheCallersHandleAfterTheHostHasSeenIt)
+{
+    hook::reset();
+    hook::game().peds.push_back({.handle = 5});
+    std::uint32_t handle = 5;
+    hook::startScript([&] {
+        nativeInit(hashOf(Native::DeletePed));
+        nativePush64(reinterpret_cast<std::uintptr_t>(&handle));
+        nativeCall();
+    });
+    hook::resume();
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(hook::game().transcript, std::vector<std::string>{"deletePed(&5)"});
+    EXPECT_EQ(hook::game().peds[0].deleteCount, 1);
+    EXPECT_TRUE(hook::game().faults.empty());
     hook::reset();
 }
 
