@@ -167,8 +167,11 @@ unsigned long long* Protocol::write(const Answer& answer, bool known)
 
 unsigned long long* Protocol::call(Host& host, bool onScriptFiber)
 {
-    if (!pending_)
+    // Without a native begun there is nothing to answer; the last native is not called again.
+    if (!pending_) [[unlikely]] {
         report(host, "nativeCall without nativeInit");
+        return write(Answer::none(), true);
+    }
     pending_ = false;
     if (!onScriptFiber)
         report(host, "native called outside the script fiber: ", call_.name());

@@ -9,7 +9,7 @@
 // naming a ped the host has deleted. Beyond the checks, one rule of the game every host keeps:
 // a handle the plug-in hands over by address (deletePed's) is cleared once the host has answered.
 //
-// Portable C++ with no dependencies beyond the catalogue, so the Windows stand-in shares it.
+// Portable C++ with no dependencies beyond the catalogue.
 #pragma once
 
 #include <array>
