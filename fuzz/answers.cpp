@@ -125,17 +125,14 @@ Answer InputAnswers::answer(const hostkit::Call& call)
     }
     case Native::RequestModel: {
         const std::uint32_t polls = in_.pick(Ask::Polls, kNeverLoads);
-        pollsLeft_ = polls == kNeverLoads ? -1 : static_cast<int>(polls);
+        modelPolls_.request(polls == kNeverLoads ? -1 : static_cast<int>(polls));
         return Answer::none();
     }
     case Native::IsModelLoaded: {
         if (budgetSpent_)
-            pollsLeft_ = 0;
-        if (pollsLeft_ != 0) {
-            if (pollsLeft_ > 0)
-                --pollsLeft_;
+            modelPolls_.loadNow();
+        if (!modelPolls_.poll())
             return Answer::ofFlag(false);
-        }
         const std::uint32_t loaded = flag();
         return Answer::of(loaded != 0 ? loaded : 1);
     }

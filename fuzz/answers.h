@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "choices.h"
+#include "hostkit/model_polls.h"
 #include "hostkit/protocol.h"
 
 namespace fuzz {
@@ -66,7 +67,7 @@ private:
 
     Choices& in_;
     bool budgetSpent_ = false;
-    int pollsLeft_ = 0;  // < 0: never
+    hostkit::ModelPolls modelPolls_;
     std::int32_t hour_ = 12;
     std::int32_t minute_ = 0;
     std::vector<std::uint32_t> handles_;  // createPed answers, oldest first

@@ -1,7 +1,6 @@
 // The fuzz host behind the kit's hook, the script loop and the trace.
 #include "runner.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,19 +26,6 @@ const bool kTrace = std::getenv("CAMPSPAWN_FUZZ_TRACE") != nullptr;
 // The module the script runs under; hooks only compare it.
 HINSTANCE__* const kModule = reinterpret_cast<HINSTANCE__*>(0xF0CC);
 
-std::string answerText(const Call& call, const Answer& answer)
-{
-    using hostkit::formatFloat;
-    switch (call.info->result) {
-    case hostkit::Result::None: return "";
-    case hostkit::Result::Int: return " -> " + std::to_string(static_cast<std::int32_t>(answer.word));
-    case hostkit::Result::Float: return " -> " + formatFloat(std::bit_cast<float>(answer.word));
-    case hostkit::Result::Position:
-        return " -> (" + formatFloat(answer.x) + ", " + formatFloat(answer.y) + ", " + formatFloat(answer.z) + ")";
-    default: return " -> " + std::to_string(answer.word);
-    }
-}
-
 class FuzzHost final : public hostkit::Host {
 public:
     FuzzHost(Choices& choices, Watcher* watcher) : answers_(choices), watcher_(watcher) {}
@@ -50,13 +36,12 @@ public:
         if (kTrace) {
             if (call.id() == hostkit::Native::HashString)
                 names_.hash(call.text(0));
-            std::fprintf(stderr, "%s%s\n", hostkit::formatCall(call, names_).c_str(), answerText(call, given).c_str());
+            std::fprintf(stderr, "%s%s\n", hostkit::formatCall(call, names_).c_str(),
+                         hostkit::formatAnswer(call, given).c_str());
         }
         invariants_.native(call, given);
         if (watcher_ != nullptr)
             watcher_->answered(call, given);
-        if (call.id() == hostkit::Native::DeletePed)
-            *call.handlePointer(0) = 0;  // as the game clears the handle it deletes
         return given;
     }
 

@@ -64,6 +64,11 @@ using hostkit::g_protocol;
 
 void scriptRegister(HINSTANCE__* module, void (*entry)())
 {
+    // Replacing the running script would free the fiber the call is made on.
+    if (hostkit::onScriptFiber()) {
+        g_host->fault("scriptRegister on the script fiber");
+        return;
+    }
     g_host->onRegister(module);
     hostkit::startScript(module, entry);
 }
@@ -74,8 +79,13 @@ void scriptUnregister(HINSTANCE__* module)
         g_host->fault("scriptUnregister on the script fiber");
         return;
     }
+    // A module that registered nothing, or unregisters twice, names a script that is not there:
+    // the one it meant may still be running.
+    if (hostkit::g_scripts.erase(module) == 0) {
+        g_host->fault("scriptUnregister of a module with no script registered");
+        return;
+    }
     g_host->onUnregister(module);
-    hostkit::g_scripts.erase(module);
 }
 
 void scriptWait(unsigned long milliseconds)
@@ -89,3 +99,10 @@ void scriptWait(unsigned long milliseconds)
 void nativeInit(unsigned long long hash) { g_protocol.init(*g_host, hash, hostkit::onScriptFiber()); }
 void nativePush64(unsigned long long value) { g_protocol.push(*g_host, value); }
 unsigned long long* nativeCall() { return g_protocol.call(*g_host, hostkit::onScriptFiber()); }
+
+const hostkit::HookFunctions& hostkit::hookFunctions()
+{
+    static constexpr HookFunctions functions = {scriptRegister, scriptUnregister, scriptWait,
+                                                nativeInit,     nativePush64,     nativeCall};
+    return functions;
+}

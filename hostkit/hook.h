@@ -1,11 +1,16 @@
-// The script hook's six functions, written once for every Linux host: the tests' recording
-// double, the simulator, the soak, the fuzzer and the benchmark. They serve the installed
-// Host: each native goes through the kit's Protocol to Host::answer, scriptWait suspends the
-// running Script, and scriptRegister starts a Script for the module.
+// The script hook's six functions, written once for every host: the tests' recording double,
+// the simulator, the soak, the fuzzer and the benchmark on Linux, and the stand-in game under
+// Wine. They serve the installed Host: each native goes through the kit's Protocol to
+// Host::answer, scriptWait suspends the running Script, and scriptRegister starts a Script for
+// the module.
+//
+// Faults of registration, besides the protocol's: scriptRegister or scriptUnregister on the
+// script fiber, and scriptUnregister of a module with no script registered.
 #pragma once
 
 #include <functional>
 
+#include "hook_functions.h"
 #include "protocol.h"
 #include "script.h"
 
@@ -24,5 +29,8 @@ Script* scriptOf(HINSTANCE__* module);
 Script& startScript(HINSTANCE__* module, std::function<void()> body);
 // Drops every script and any native half made: the hook as at start.
 void resetHook();
+
+// The six functions above as a table, for a host that hands them on (the stand-in hook DLL).
+const HookFunctions& hookFunctions();
 
 }  // namespace hostkit

@@ -1,5 +1,7 @@
 // Loads a plug-in library as the game's loader does: dlopen, then DllMain with the library's
 // module handle. A plug-in linked into the program is driven the same way through its DllMain.
+// Linux only (loader.cpp); on Windows the system's loader runs DllMain, but the reason codes
+// below serve every host.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@ namespace hostkit {
 
 using DllMainFn = int (*)(HINSTANCE__* module, std::uint32_t reason, void* reserved);
 
+// The reason codes DllMain is called with.
 constexpr std::uint32_t kProcessDetach = 0, kProcessAttach = 1, kThreadAttach = 2, kThreadDetach = 3;
 
 // What went wrong, as one line: "cannot load PATH: why" or "PATH exports no DllMain".

@@ -27,7 +27,7 @@ enum class Native : std::uint8_t {
 //   h  a 32-bit hash             e  a 32-bit ped handle or player id
 //   i  a 32-bit integer          f  a 32-bit float, by its bits
 //   s  a pointer to a name       p  a pointer to a 32-bit ped handle
-//   r  a pointer to a 64-byte speech request
+//   r  a pointer to a speech request of kSpeechRequestBytes
 // The 32-bit kinds fill the low 4 bytes of their slot; the high 4 bytes must be zero.
 enum class Result : std::uint8_t {
     None,      // the caller does not read it
@@ -75,6 +75,9 @@ inline constexpr std::array<NativeInfo, static_cast<std::size_t>(Native::Count)>
     {Native::PlayPedSpeech,           0x8E04FEDD28D42462, "playPedSpeech",           "er",            Result::None},
 }};
 
+// The size of a speech request, every byte of it read by the host.
+inline constexpr std::size_t kSpeechRequestBytes = 64;
+
 // The most slots any native takes.
 inline constexpr std::size_t kMaxSlots = 13;
 
@@ -84,6 +87,7 @@ constexpr const NativeInfo& info(Native id) { return kNatives[static_cast<std::s
 struct SlotMasks {
     std::uint32_t wide = 0;     // 32-bit kinds: the high 4 bytes must be zero
     std::uint32_t special = 0;  // pointers and ped handles: checked one by one
+    std::uint32_t cleared = 0;  // handle pointers: the host clears the handle once it has answered
 };
 
 constexpr SlotMasks slotMasks(const NativeInfo& row)
@@ -95,6 +99,8 @@ constexpr SlotMasks slotMasks(const NativeInfo& row)
             masks.wide |= 1u << i;
         if (kind == 'e' || kind == 's' || kind == 'p' || kind == 'r')
             masks.special |= 1u << i;
+        if (kind == 'p')
+            masks.cleared |= 1u << i;
     }
     return masks;
 }

@@ -11,7 +11,6 @@ namespace {
 // Fills every byte of a result that no correct reader looks at.
 constexpr unsigned long long kGarbage = 0xA5A5A5A5A5A5A5A5ull;
 constexpr unsigned long long kGarbageHigh = kGarbage & ~0xFFFFFFFFull;
-constexpr std::size_t kRequestBytes = 64;
 constexpr std::size_t kVariationEnd = 20;  // the request's bytes from here on are all zero
 
 std::uint32_t bitsOf(float value)
@@ -133,7 +132,7 @@ void Protocol::checkRequest(Host& host, std::size_t slot)
         textBytesRead_ += std::strlen(request.line);
     if (request.voice == nullptr || request.voice[0] != '\0')
         host.fault(std::string(name) + ": the voice name is not an empty string");
-    for (std::size_t offset = kVariationEnd; offset < kRequestBytes; ++offset) {
+    for (std::size_t offset = kVariationEnd; offset < kSpeechRequestBytes; ++offset) {
         if (bytes[offset] != 0) {
             host.fault(std::string(name) + ": request byte " + std::to_string(offset) + " is not zero");
             break;
@@ -168,8 +167,11 @@ unsigned long long* Protocol::write(const Answer& answer, bool known)
 
 unsigned long long* Protocol::call(Host& host, bool onScriptFiber)
 {
-    if (!pending_)
+    // Without a native begun there is nothing to answer; the last native is not called again.
+    if (!pending_) [[unlikely]] {
         report(host, "nativeCall without nativeInit");
+        return write(Answer::none(), true);
+    }
     pending_ = false;
     if (!onScriptFiber)
         report(host, "native called outside the script fiber: ", call_.name());
@@ -180,7 +182,16 @@ unsigned long long* Protocol::call(Host& host, bool onScriptFiber)
     // A call with a null pointer where the host must read is not handed to the host.
     if (!check(host))
         return write(Answer::none(), true);
-    return write(host.answer(call_), true);
+    const Answer answer = host.answer(call_);
+    // As the game does, the host clears a handle it is handed the address of (deletePed's).
+    const std::uint32_t cleared = kSlotMasks[static_cast<std::size_t>(call_.info->id)].cleared;
+    if (cleared != 0) [[unlikely]] {
+        for (std::size_t i = 0; cleared >> i != 0; ++i) {
+            if ((cleared >> i & 1u) != 0)
+                *call_.handlePointer(i) = 0;
+        }
+    }
+    return write(answer, true);
 }
 
 void Protocol::wait(Host& host, unsigned long milliseconds, bool onScriptFiber)

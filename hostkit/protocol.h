@@ -6,9 +6,10 @@
 // before the last one was called, a wait inside a native, an unknown hash, a wrong slot count,
 // a 32-bit slot with its high bytes set, a null name, handle pointer or speech request, a
 // request whose voice is not an empty string or whose unused bytes are not zero, and a native
-// naming a ped the host has deleted.
+// naming a ped the host has deleted. Beyond the checks, one rule of the game every host keeps:
+// a handle the plug-in hands over by address (deletePed's) is cleared once the host has answered.
 //
-// Portable C++ with no dependencies beyond the catalogue, so the Windows stand-in shares it.
+// Portable C++ with no dependencies beyond the catalogue.
 #pragma once
 
 #include <array>
@@ -22,8 +23,8 @@ struct HINSTANCE__;
 
 namespace hostkit {
 
-// A speech request as the host reads its 64 bytes: the line at 0, the voice at 8, the variation
-// in the low 4 bytes at 16.
+// A speech request as the host reads its kSpeechRequestBytes: the line at 0, the voice at 8,
+// the variation in the low 4 bytes at 16.
 struct SpeechRequestView {
     const char* line = nullptr;
     const char* voice = nullptr;

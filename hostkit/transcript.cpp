@@ -1,6 +1,7 @@
 // Transcript lines.
 #include "transcript.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,18 @@ std::string formatCall(const Call& call, const NameBook& names)
         }
     }
     return line + ")";
+}
+
+std::string formatAnswer(const Call& call, const Answer& answer)
+{
+    switch (call.info->result) {
+    case Result::None: return "";
+    case Result::Int: return " -> " + std::to_string(static_cast<std::int32_t>(answer.word));
+    case Result::Float: return " -> " + formatFloat(std::bit_cast<float>(answer.word));
+    case Result::Position:
+        return " -> (" + formatFloat(answer.x) + ", " + formatFloat(answer.y) + ", " + formatFloat(answer.z) + ")";
+    default: return " -> " + std::to_string(answer.word);
+    }
 }
 
 }  // namespace hostkit

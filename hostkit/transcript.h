@@ -1,5 +1,6 @@
-// The transcript line of a native: its name and its slots decoded by kind, as the tests read
-// them, e.g. createPed(#g_m_m_uniduster_01, -855.478, 1404.56, 230.655, 0, 1, 1, 0, 0).
+// The transcript line of a native, its name and its slots decoded by kind as the tests read
+// them (e.g. createPed(#g_m_m_uniduster_01, -855.478, 1404.56, 230.655, 0, 1, 1, 0, 0)), and
+// its answer as a trace shows it.
 //
 // Portable C++ with no dependencies beyond the kit.
 #pragma once
@@ -18,5 +19,9 @@ std::string formatFloat(float value);
 // formatFloat, names in quotes, a handle pointer as &handle, a speech request as "line"/variation.
 // An unknown native shows as "unknown native 0x...".
 std::string formatCall(const Call& call, const NameBook& names);
+
+// The answer to a known native as the call's result reads it, " -> value" (" -> (x, y, z)" for a
+// position, integers signed, floats as formatFloat), or "" for a native whose result is unread.
+std::string formatAnswer(const Call& call, const Answer& answer);
 
 }  // namespace hostkit

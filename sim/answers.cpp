@@ -76,14 +76,9 @@ Answer SimHost::answerNative(const hostkit::Call& call)
     case Native::HashString:
         return Answer::of(names_.hash(call.text(0)));
     case Native::RequestModel:
-        modelPollsLeft_ = world_.modelLoadPolls();
+        modelPolls_.request(world_.modelLoadPolls());
         return Answer::none();
-    case Native::IsModelLoaded: {
-        const bool loaded = modelPollsLeft_ <= 0;
-        if (!loaded)
-            --modelPollsLeft_;
-        return Answer::ofFlag(loaded);
-    }
+    case Native::IsModelLoaded: return Answer::ofFlag(modelPolls_.poll());
     case Native::CreatePed: {
         SimPed& ped = world_.createPed(call.u32(0), {call.f32(1), call.f32(2), call.f32(3)});
         narrator_.onCreatePed(ped);
@@ -137,13 +132,12 @@ Answer SimHost::answerNative(const hostkit::Call& call)
         return Answer::of(ped != nullptr ? ped->model : 0);
     }
     case Native::DeletePed: {
-        std::uint32_t* handle = call.handlePointer(0);
-        SimPed* ped = world_.findPed(*handle);
+        const std::uint32_t handle = *call.handlePointer(0);
+        SimPed* ped = world_.findPed(handle);
         if (ped == nullptr) {
-            fault("deletePed of an unknown ped " + std::to_string(*handle));
+            fault("deletePed of an unknown ped " + std::to_string(handle));
         } else if (!ped->deleted) {  // a deleted one is the kit's fault to report
             world_.removePed(*ped);
-            *handle = 0;  // the game clears the caller's handle
             narrator_.onDeletePed(*ped);
         }
         return Answer::none();

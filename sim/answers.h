@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "hostkit/model_polls.h"
 #include "hostkit/names.h"
 #include "hostkit/protocol.h"
 #include "narrator.h"
@@ -40,7 +41,7 @@ private:
     SimObserver* observer_;
     hostkit::NameBook names_;
     Narrator narrator_;
-    int modelPollsLeft_ = 0;
+    hostkit::ModelPolls modelPolls_;
     long long wakeFrame_ = 0;
     int registrations_ = 0;
     std::size_t faults_ = 0;

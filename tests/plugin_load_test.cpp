@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint32_t kProcessDetach = 0, kProcessAttach = 1, kThreadAttach = 2, kThreadDetach = 3;
+using hostkit::kProcessAttach, hostkit::kProcessDetach, hostkit::kThreadAttach, hostkit::kThreadDetach;
 
 class PluginLoad : public ::testing::TestWithParam<int> {
 protected:

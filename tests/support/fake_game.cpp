@@ -43,7 +43,7 @@ RecordedCall& FakeGame::record(const hostkit::Call& call)
     recorded.text = hostkit::formatCall(call, names_);
     if (call.info != nullptr && call.id() == Native::PlayPedSpeech && call.slots[1] != 0) {
         const auto* bytes = call.pointer<const unsigned char>(1);
-        recorded.speechBytes.assign(bytes, bytes + 64);
+        recorded.speechBytes.assign(bytes, bytes + hostkit::kSpeechRequestBytes);
     }
     transcript.push_back(recorded.text);
     calls.push_back(std::move(recorded));
@@ -63,14 +63,9 @@ Answer FakeGame::answer(const hostkit::Call& call)
     case Native::HashString:
         return Answer::of(names_.hash(call.text(0)));
     case Native::RequestModel:
-        pollsLeft_ = pollsBeforeLoaded;
+        modelPolls_.request(pollsBeforeLoaded);
         return Answer::none();
-    case Native::IsModelLoaded: {
-        const bool loaded = pollsLeft_ == 0;
-        if (!loaded)
-            --pollsLeft_;
-        return Answer::ofFlag(loaded);
-    }
+    case Native::IsModelLoaded: return Answer::ofFlag(modelPolls_.poll());
     case Native::CreatePed: {
         FakePed ped;
         ped.handle = nextPedHandle++;

@@ -7,8 +7,7 @@
 // slot with high bytes set, a wrong slot count, a null voice name, a ped used after its
 // deletion, ...) are collected in `faults`.
 //
-// Portable C++ with no dependencies beyond the kit's portable parts, so the Windows stand-in
-// shares it.
+// Portable C++ with no dependencies beyond the kit, so the Windows stand-in shares it.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/model_polls.h"
 #include "hostkit/names.h"
 #include "hostkit/protocol.h"
 #include "hostkit/transcript.h"
@@ -36,7 +36,7 @@ struct RecordedCall {
     std::uint64_t hash = 0;
     std::vector<std::uint64_t> slots;
     std::string text;                        // the transcript line
-    std::vector<unsigned char> speechBytes;  // the 64 request bytes, for playPedSpeech
+    std::vector<unsigned char> speechBytes;  // the request's bytes, for playPedSpeech
 };
 
 struct FakeGame : hostkit::Host {
@@ -48,7 +48,7 @@ struct FakeGame : hostkit::Host {
     bool onHold = false;
     std::int32_t hour = 12;
     std::int32_t minute = 0;
-    int pollsBeforeLoaded = 0;  // isModelLoaded answers 0 this many times after each request
+    int pollsBeforeLoaded = 0;  // isModelLoaded answers 0 this many times after each request (< 0: always)
     std::uint32_t nextPedHandle = 101;
     std::vector<FakePed> peds;
     // Answers randomIntInRange; the low bound by default.
@@ -81,5 +81,5 @@ private:
     RecordedCall& record(const hostkit::Call& call);
 
     hostkit::NameBook names_;
-    int pollsLeft_ = 0;
+    hostkit::ModelPolls modelPolls_;
 };

@@ -1,6 +1,6 @@
-// The recording script hook for tests: the host kit's hook serving one FakeGame, and the
-// test's side of the script's fiber. Every scriptWait switches back to the test, which then
-// decides when the script runs on.
+// The recording script hook for the tests and the Windows stand-in host: the host kit's hook
+// serving one FakeGame, and the test's side of the script's fiber. Every scriptWait switches
+// back to the test, which then decides when the script runs on.
 #pragma once
 
 #include <functional>

@@ -1,11 +1,15 @@
 // A stand-in game process for the Windows plug-ins, run under Wine: loads the stand-in script
-// hook, then a plug-in with LoadLibrary as the game's loader would, runs its script on a fiber
-// frame by frame against the fake game, and unloads it with FreeLibrary.
+// hook and has it serve the host kit's hook, then loads a plug-in with LoadLibrary as the game's
+// loader would, runs its script frame by frame against the fake game (the tests' recording
+// hook, as on Linux), and unloads it with FreeLibrary.
 //
 // Usage: campspawn_host <plug-in path> <cooldown hours> <version>
 //        campspawn_host <plug-in path> --cycles N
+//        campspawn_host --faults
 // The second form loads and unloads the plug-in N times, an ambush played in each load and its
-// unload done with members alive. Prints one line per failure and exits 1 if there was any.
+// unload done with members alive. The third runs the shared fault table through the stand-in
+// hook's exports, as a plug-in calls them. Prints one line per failure and exits 1 if there was
+// any.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,28 +19,13 @@
 
 #include "ambush_script.h"
 #include "data/sites.h"
-#include "fake_game.h"
+#include "fault_table.h"
+#include "hook_double.h"
+#include "hostkit/hook.h"
 #include "standin_hook.h"
 
 namespace {
 
-constexpr SIZE_T kScriptStackBytes = 512 * 1024;
-
-struct HookState {
-    FakeGame game;
-    hostkit::Protocol protocol;  // the kit's checks and decoding, with the game as its host
-    HINSTANCE__* module = nullptr;
-    void (*entry)() = nullptr;
-    int registers = 0;
-    int unregisters = 0;
-    LPVOID scriptFiber = nullptr;
-    bool onScriptFiber = false;  // the script fiber runs; only tick() switches to it
-    long lastWait = -1;
-    bool scriptReturned = false;
-};
-
-HookState g_hook;
-LPVOID g_mainFiber = nullptr;
 std::vector<std::string> g_failures;
 
 void fail(const std::string& what) { g_failures.push_back(what); }
@@ -47,80 +36,17 @@ void check(bool ok, const std::string& what)
         fail(what);
 }
 
-// ---- The hook's side: script fiber and natives ----
-
-VOID CALLBACK runScript(LPVOID /*unused*/)
-{
-    g_hook.entry();
-    // The plug-in's script never returns; if it does, it stays ended.
-    g_hook.scriptReturned = true;
-    for (;;)
-        SwitchToFiber(g_mainFiber);
-}
-
-bool onScriptFiber() { return g_hook.onScriptFiber; }
-
-void hookScriptRegister(HINSTANCE__* module, void (*entry)())
-{
-    ++g_hook.registers;
-    if (g_hook.scriptFiber != nullptr)
-        DeleteFiber(g_hook.scriptFiber);
-    g_hook.module = module;
-    g_hook.entry = entry;
-    g_hook.scriptReturned = false;
-    g_hook.scriptFiber = CreateFiber(kScriptStackBytes, runScript, nullptr);
-    if (g_hook.scriptFiber == nullptr)
-        fail("CreateFiber failed: error " + std::to_string(GetLastError()));
-}
-
-void hookScriptUnregister(HINSTANCE__* module)
-{
-    ++g_hook.unregisters;
-    if (module != g_hook.module || g_hook.scriptFiber == nullptr) {
-        fail("scriptUnregister with a module that has no script registered");
-        return;
-    }
-    if (onScriptFiber()) {
-        fail("scriptUnregister on the script fiber");
-        return;
-    }
-    // The suspended script is dropped where it stands, as a hook does at unload.
-    DeleteFiber(g_hook.scriptFiber);
-    g_hook.scriptFiber = nullptr;
-}
-
-void hookScriptWait(unsigned long milliseconds)
-{
-    g_hook.protocol.wait(g_hook.game, milliseconds, onScriptFiber());
-    if (!onScriptFiber())
-        return;
-    g_hook.lastWait = static_cast<long>(milliseconds);
-    SwitchToFiber(g_mainFiber);
-}
-
-void hookNativeInit(unsigned long long hash) { g_hook.protocol.init(g_hook.game, hash, onScriptFiber()); }
-void hookNativePush64(unsigned long long value) { g_hook.protocol.push(g_hook.game, value); }
-unsigned long long* hookNativeCall() { return g_hook.protocol.call(g_hook.game, onScriptFiber()); }
-
-constexpr StandinHookTable kHookTable = {hookScriptRegister, hookScriptUnregister, hookScriptWait,
-                                         hookNativeInit,     hookNativePush64,     hookNativeCall};
-
 // Runs the script to its next scriptWait(0) and returns the transcript of that run.
 std::vector<std::string> tick()
 {
-    if (g_hook.scriptFiber == nullptr) {
+    if (!hook::scriptRegistered()) {
         fail("a frame was due but no script is registered");
         return {};
     }
-    do {
-        g_hook.lastWait = -1;
-        g_hook.onScriptFiber = true;
-        SwitchToFiber(g_hook.scriptFiber);
-        g_hook.onScriptFiber = false;
-    } while (g_hook.lastWait > 0 && !g_hook.scriptReturned);
-    if (g_hook.scriptReturned)
+    std::vector<std::string> lines = hook::tick();
+    if (!hook::scriptRegistered())
         fail("the script returned");
-    return g_hook.game.takeTranscript();
+    return lines;
 }
 
 // ---- The game's side ----
@@ -186,28 +112,25 @@ HMODULE loadPlugin(const std::string& path)
 // Attach registers the script under the library's module handle and calls no native.
 void checkAttach(HMODULE plugin)
 {
-    check(g_hook.registers == 1, "attach registered " + std::to_string(g_hook.registers) + " scripts, expected 1");
-    check(g_hook.module == reinterpret_cast<HINSTANCE__*>(plugin), "the script was registered under another module");
-    check(g_hook.game.calls.empty(), "attach called a native");
-    check(g_hook.game.transcript.empty(), "attach called the hook beyond scriptRegister");
+    check(hook::registerCount() == 1,
+          "attach registered " + std::to_string(hook::registerCount()) + " scripts, expected 1");
+    check(hook::registeredModule() == reinterpret_cast<HINSTANCE__*>(plugin),
+          "the script was registered under another module");
+    check(hook::game().calls.empty(), "attach called a native");
+    check(hook::game().transcript.empty(), "attach called the hook beyond scriptRegister");
 }
 
 // Detach unregisters the script, calls no native and deletes no ped.
 void unloadAndCheck(HMODULE plugin, const std::string& when)
 {
-    const std::size_t callsBefore = g_hook.game.calls.size();
-    const int unregistersBefore = g_hook.unregisters;
+    const std::size_t callsBefore = hook::game().calls.size();
+    const int unregistersBefore = hook::unregisterCount();
     if (!FreeLibrary(plugin))
         fail(when + ": FreeLibrary failed: error " + std::to_string(GetLastError()));
-    check(g_hook.unregisters == unregistersBefore + 1, when + ": unload did not unregister the script");
-    check(g_hook.scriptFiber == nullptr, when + ": the script is still registered after unload");
-    check(g_hook.game.calls.size() == callsBefore, when + ": unload called a native");
-    check(g_hook.game.transcript.empty(), when + ": unload called the hook beyond scriptUnregister");
-}
-
-void resetHook()
-{
-    g_hook = HookState();
+    check(hook::unregisterCount() == unregistersBefore + 1, when + ": unload did not unregister the script");
+    check(!hook::scriptRegistered(), when + ": the script is still registered after unload");
+    check(hook::game().calls.size() == callsBefore, when + ": unload called a native");
+    check(hook::game().transcript.empty(), when + ": unload called the hook beyond scriptUnregister");
 }
 
 // Load, the scripted ambush, a death, a second ambush left standing, unload; `cycles` times. The
@@ -217,73 +140,107 @@ void runCycles(const std::string& path, int cycles)
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         const std::string when = "cycle " + std::to_string(cycle);
         const std::size_t failuresBefore = g_failures.size();
-        resetHook();
+        hook::reset();
         const HMODULE plugin = loadPlugin(path);
         if (plugin == nullptr)
             return;
         checkAttach(plugin);
-        for (const std::string& mismatch : playScriptedAmbush(g_hook.game, tick))
+        for (const std::string& mismatch : playScriptedAmbush(hook::game(), tick))
             fail(when + ": scripted ambush: " + mismatch);
 
         // The player's death ends the ambush; back alive at an Inbred camp, five more spawn.
-        g_hook.game.playerDead = true;
+        hook::game().playerDead = true;
         tick();
-        g_hook.game.playerDead = false;
-        g_hook.game.playerX = kInbredSites[0].x + 10;
-        g_hook.game.playerY = kInbredSites[0].y;
-        g_hook.game.playerZ = kInbredSites[0].z;
+        hook::game().playerDead = false;
+        hook::game().playerX = kInbredSites[0].x + 10;
+        hook::game().playerY = kInbredSites[0].y;
+        hook::game().playerZ = kInbredSites[0].z;
         tick();
         std::size_t standing = 0;
-        for (const FakePed& ped : g_hook.game.peds)
+        for (const FakePed& ped : hook::game().peds)
             standing += ped.deleteCount == 0 && !ped.dead ? 1 : 0;
         check(standing == 5, when + ": " + std::to_string(standing) + " members standing before the unload, expected 5");
 
         unloadAndCheck(plugin, when + ": unload with members alive");
-        for (const FakePed& ped : g_hook.game.peds)
+        for (const FakePed& ped : hook::game().peds)
             check(ped.deleteCount == (ped.dead ? 1 : 0), when + ": ped " + std::to_string(ped.handle) + " deleted " +
                                                              std::to_string(ped.deleteCount) + " times");
         check(GetModuleHandleA(path.c_str()) == nullptr, when + ": the plug-in is still loaded after FreeLibrary");
-        for (const std::string& fault : g_hook.game.faults)
+        for (const std::string& fault : hook::game().faults)
             fail(when + ": protocol fault: " + fault);
         if (g_failures.size() != failuresBefore)
             return;  // later cycles would only repeat the fault
     }
 }
 
+// Each row of the fault table, its calls made through the stand-in hook's exports.
+void runFaultTable(const hostkit::HookFunctions& exports)
+{
+    auto joined = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += (text.empty() ? "\"" : ", \"") + line + "\"";
+        return "[" + text + "]";
+    };
+    for (const FaultCase& row : faultTable()) {
+        const std::vector<std::string> faults = runFaultCase(row, exports);
+        check(faults == row.faults,
+              std::string(row.name) + ": faults " + joined(faults) + ", expected " + joined(row.faults));
+    }
+}
+
+template <class Function>
+Function dllFunction(HMODULE library, const char* name)
+{
+    return library != nullptr ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)))
+                              : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const bool faultMode = argc == 2 && std::string(argv[1]) == "--faults";
     const bool cycleMode = argc == 4 && std::string(argv[2]) == "--cycles";
-    if (argc != 4 || (cycleMode && std::atoi(argv[3]) < 1)) {
+    if (!faultMode && (argc != 4 || (cycleMode && std::atoi(argv[3]) < 1))) {
         std::fprintf(stderr, "usage: %s <plug-in path> <cooldown hours> <version>\n"
-                             "       %s <plug-in path> --cycles N\n", argv[0], argv[0]);
+                             "       %s <plug-in path> --cycles N\n"
+                             "       %s --faults\n", argv[0], argv[0], argv[0]);
         return 2;
     }
+    const std::string name = faultMode ? "fault table" : fileName(argv[1]);
+
+    // The hook is in the process before any plug-in; a plug-in's import binds to it by name.
+    const HMODULE standin = LoadLibraryA("ScriptHookRDR2.dll");
+    const auto install = dllFunction<StandinInstallFn>(standin, "standinInstall");
+    const auto exports = dllFunction<StandinExportsFn>(standin, "standinExports");
+    if (install == nullptr || exports == nullptr) {
+        std::printf("FAIL %s: cannot set up the stand-in hook (error %lu)\n", name.c_str(), GetLastError());
+        return 1;
+    }
+    install(&hostkit::hookFunctions());
+
+    if (faultMode) {
+        runFaultTable(*exports());
+        for (const std::string& failure : g_failures)
+            std::printf("FAIL %s: %s\n", name.c_str(), failure.c_str());
+        if (!g_failures.empty())
+            return 1;
+        std::printf("ok %s: %s faulty call sequences, each judged as the table says\n", name.c_str(),
+                    std::to_string(faultTable().size()).c_str());
+        return 0;
+    }
+
     const std::string path = argv[1];
     const int hours = cycleMode ? 0 : std::atoi(argv[2]);
     const std::string version = argv[3];
-
     if (!cycleMode)
         checkVersionResource(path, hours, version);
-
-    g_mainFiber = ConvertThreadToFiber(nullptr);
-    // The hook is in the process before any plug-in; a plug-in's import binds to it by name.
-    const HMODULE hook = LoadLibraryA("ScriptHookRDR2.dll");
-    const auto install =
-        hook != nullptr ? reinterpret_cast<StandinInstallFn>(reinterpret_cast<void*>(GetProcAddress(hook, "standinInstall")))
-                        : nullptr;
-    if (g_mainFiber == nullptr || install == nullptr) {
-        std::printf("FAIL %s: cannot set up the stand-in hook (error %lu)\n", fileName(path).c_str(), GetLastError());
-        return 1;
-    }
-    install(&kHookTable);
 
     if (cycleMode) {
         const int cycles = std::atoi(argv[3]);
         const ULONGLONG started = GetTickCount64();
         runCycles(path, cycles);
-        const std::string name = fileName(path);
         for (const std::string& failure : g_failures)
             std::printf("FAIL %s: %s\n", name.c_str(), failure.c_str());
         if (!g_failures.empty())
@@ -295,7 +252,7 @@ int main(int argc, char** argv)
 
     // Each group's ambush from first sight to departure, in a load of its own, then unload.
     for (const golden::GroupRow& group : golden::groups()) {
-        resetHook();
+        hook::reset();
         const HMODULE plugin = loadPlugin(path);
         if (plugin == nullptr)
             break;
@@ -305,35 +262,35 @@ int main(int argc, char** argv)
             WaitForSingleObject(thread, INFINITE);
             CloseHandle(thread);
         }
-        check(g_hook.registers == 1 && g_hook.unregisters == 0, "thread notifications registered or unregistered");
-        for (const std::string& mismatch : playScriptedAmbush(g_hook.game, tick, group.group))
+        check(hook::registerCount() == 1 && hook::unregisterCount() == 0,
+              "thread notifications registered or unregistered");
+        for (const std::string& mismatch : playScriptedAmbush(hook::game(), tick, group.group))
             fail("scripted ambush: " + mismatch);
         // The scripted ambush reports its own protocol faults; these come from the unload.
-        const std::size_t faultsBefore = g_hook.game.faults.size();
+        const std::size_t faultsBefore = hook::game().faults.size();
         unloadAndCheck(plugin, "unload after the ambush");
-        for (std::size_t i = faultsBefore; i < g_hook.game.faults.size(); ++i)
-            fail("unload after the ambush: protocol fault: " + g_hook.game.faults[i]);
+        for (std::size_t i = faultsBefore; i < hook::game().faults.size(); ++i)
+            fail("unload after the ambush: protocol fault: " + hook::game().faults[i]);
     }
 
     // Loaded afresh, an ambush spawns; unloading leaves its members in the world.
-    resetHook();
+    hook::reset();
     if (const HMODULE plugin = loadPlugin(path)) {
         checkAttach(plugin);
-        g_hook.game.playerX = kDusterSites[3].x;
-        g_hook.game.playerY = kDusterSites[3].y;
-        g_hook.game.playerZ = kDusterSites[3].z;
+        hook::game().playerX = kDusterSites[3].x;
+        hook::game().playerY = kDusterSites[3].y;
+        hook::game().playerZ = kDusterSites[3].z;
         tick();
-        check(g_hook.game.peds.size() == 5,
-              "reloaded: " + std::to_string(g_hook.game.peds.size()) + " members spawned, expected 5");
+        check(hook::game().peds.size() == 5,
+              "reloaded: " + std::to_string(hook::game().peds.size()) + " members spawned, expected 5");
         unloadAndCheck(plugin, "unload with members alive");
-        for (const FakePed& ped : g_hook.game.peds)
+        for (const FakePed& ped : hook::game().peds)
             check(ped.deleteCount == 0, "unload deleted ped " + std::to_string(ped.handle));
         check(GetModuleHandleA(path.c_str()) == nullptr, "the plug-in is still loaded after FreeLibrary");
     }
-    for (const std::string& fault : g_hook.game.faults)
+    for (const std::string& fault : hook::game().faults)
         fail("reloaded: protocol fault: " + fault);
 
-    const std::string name = fileName(path);
     for (const std::string& failure : g_failures)
         std::printf("FAIL %s: %s\n", name.c_str(), failure.c_str());
     if (!g_failures.empty())

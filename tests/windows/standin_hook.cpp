@@ -1,32 +1,40 @@
 // A stand-in for the game's script hook DLL: the six functions under the hook's decorated names
-// (mapped by standin_hook.def), each forwarding to the table the test host installed.
+// (mapped by standin_hook.def), each forwarding to the hook the test host installed.
 #include "standin_hook.h"
 
 #include <cstdlib>
 
 namespace {
 
-const StandinHookTable* g_table = nullptr;
+const hostkit::HookFunctions* g_hook = nullptr;
 
-const StandinHookTable& table()
+const hostkit::HookFunctions& hook()
 {
-    // A plug-in calling in before the host has installed its table is a broken test set-up.
-    if (g_table == nullptr)
+    // A plug-in calling in before the host has installed its hook is a broken test set-up.
+    if (g_hook == nullptr)
         std::abort();
-    return *g_table;
+    return *g_hook;
 }
 
 }  // namespace
 
 extern "C" {
 
-void standinInstall(const StandinHookTable* installed) { g_table = installed; }
+void standinScriptRegister(HINSTANCE__* module, void (*entry)()) { hook().scriptRegister(module, entry); }
+void standinScriptUnregister(HINSTANCE__* module) { hook().scriptUnregister(module); }
+void standinScriptWait(unsigned long milliseconds) { hook().scriptWait(milliseconds); }
+void standinNativeInit(unsigned long long hash) { hook().nativeInit(hash); }
+void standinNativePush64(unsigned long long value) { hook().nativePush64(value); }
+unsigned long long* standinNativeCall() { return hook().nativeCall(); }
 
-void standinScriptRegister(HINSTANCE__* module, void (*entry)()) { table().scriptRegister(module, entry); }
-void standinScriptUnregister(HINSTANCE__* module) { table().scriptUnregister(module); }
-void standinScriptWait(unsigned long milliseconds) { table().scriptWait(milliseconds); }
-void standinNativeInit(unsigned long long hash) { table().nativeInit(hash); }
-void standinNativePush64(unsigned long long value) { table().nativePush64(value); }
-unsigned long long* standinNativeCall() { return table().nativeCall(); }
+void standinInstall(const hostkit::HookFunctions* installed) { g_hook = installed; }
+
+const hostkit::HookFunctions* standinExports()
+{
+    static constexpr hostkit::HookFunctions exports = {standinScriptRegister, standinScriptUnregister,
+                                                       standinScriptWait,     standinNativeInit,
+                                                       standinNativePush64,   standinNativeCall};
+    return &exports;
+}
 
 }  // extern "C"

@@ -1,18 +1,12 @@
-// The stand-in script hook DLL's one plain entry for the test host: the host installs the six
-// functions the DLL forwards to, so all test state lives in the host and only C function
-// pointers cross the DLL boundary.
+// The stand-in script hook DLL's plain entries for the test host. The host installs the hook it
+// serves (the host kit's six functions), to which the DLL's six exports forward, so all test
+// state lives in the host and only C function pointers cross the DLL boundary. The DLL also hands
+// out its six exports as a table, so the host can call the hook as a plug-in does.
 #pragma once
 
-struct HINSTANCE__;
-
-struct StandinHookTable {
-    void (*scriptRegister)(HINSTANCE__* module, void (*entry)());
-    void (*scriptUnregister)(HINSTANCE__* module);
-    void (*scriptWait)(unsigned long milliseconds);
-    void (*nativeInit)(unsigned long long hash);
-    void (*nativePush64)(unsigned long long value);
-    unsigned long long* (*nativeCall)();
-};
+#include "hostkit/hook_functions.h"
 
 // Exported by name; the table must outlive every call into the DLL.
-using StandinInstallFn = void (*)(const StandinHookTable* table);
+using StandinInstallFn = void (*)(const hostkit::HookFunctions* hook);
+// Exported by name: the DLL's own six functions, those the hook's decorated names map to.
+using StandinExportsFn = const hostkit::HookFunctions* (*)();
