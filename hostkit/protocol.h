@@ -141,14 +141,20 @@ public:
     // The slot is kept, and the high bytes of a 32-bit slot gathered for the call's check.
     void push(Host& host, std::uint64_t value)
     {
-        const std::uint32_t at = pushed_;
-        if (at >= kMaxSlots) [[unlikely]] {
+        if (!tryPush(value)) [[unlikely]]
             pushPastTheSlots(host);
-            return;
-        }
+    }
+    // The common case of push, which needs no host: false for a push outside a native or past
+    // the most slots any native takes, which push() then reports or counts.
+    bool tryPush(std::uint64_t value)
+    {
+        const std::uint32_t at = pushed_;
+        if (at >= kMaxSlots) [[unlikely]]
+            return false;
         call_.slots[at] = value;
         high_ |= value & row_->highMask[at];
         pushed_ = at + 1;
+        return true;
     }
     // Checks and decodes the call, has the host answer it and returns the result for the plug-in.
     unsigned long long* call(Host& host, bool onScriptFiber)
