@@ -32,6 +32,8 @@ std::map<HINSTANCE__*, std::unique_ptr<Script>> g_scripts;
 
 bool onScriptFiber() { return Script::current() != nullptr; }
 
+[[gnu::cold, gnu::noinline]] void pushTheSlowWay(unsigned long long value) { g_protocol.push(*g_host, value); }
+
 }  // namespace
 
 void installHost(Host* host) { g_host = host != nullptr ? host : &g_noHost; }
@@ -97,7 +99,12 @@ void scriptWait(unsigned long milliseconds)
 }
 
 void nativeInit(unsigned long long hash) { g_protocol.init(*g_host, hash, hostkit::onScriptFiber()); }
-void nativePush64(unsigned long long value) { g_protocol.push(*g_host, value); }
+void nativePush64(unsigned long long value)
+{
+    // The common case touches the protocol alone; the host is looked up only to hear a fault.
+    if (!g_protocol.tryPush(value)) [[unlikely]]
+        hostkit::pushTheSlowWay(value);
+}
 unsigned long long* nativeCall() { return g_protocol.call(*g_host, hostkit::onScriptFiber()); }
 
 const hostkit::HookFunctions& hostkit::hookFunctions()

@@ -8,17 +8,7 @@ namespace hostkit {
 
 namespace {
 
-// Fills every byte of a result that no correct reader looks at.
-constexpr unsigned long long kGarbage = 0xA5A5A5A5A5A5A5A5ull;
-constexpr unsigned long long kGarbageHigh = kGarbage & ~0xFFFFFFFFull;
 constexpr std::size_t kVariationEnd = 20;  // the request's bytes from here on are all zero
-
-std::uint32_t bitsOf(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // A fault's text is built out of line, so the checks on every native's path stay small.
 [[gnu::noinline, gnu::cold]] void report(Host& host, const char* what, const char* native = nullptr)
@@ -55,23 +45,21 @@ SpeechRequestView Call::speech(std::size_t slot) const
     return view;
 }
 
-Answer Answer::ofFloat(float value) { return of(bitsOf(value)); }
-
-void Protocol::init(Host& host, std::uint64_t hash, bool onScriptFiber)
+void Protocol::initFaults(Host& host, bool onScriptFiber)
 {
     if (!onScriptFiber)
         report(host, "nativeInit outside the script fiber");
-    if (pending_)
+    if (pushed_ < kClosed)
         report(host, "nativeInit before the previous native was called: ", call_.name());
-    pending_ = true;
-    call_.hash = hash;
-    call_.info = findNative(hash);
-    call_.pushed = 0;
-    wide_ = call_.info != nullptr ? kSlotMasks[static_cast<std::size_t>(call_.info->id)].wide : 0;
-    high_ = 0;
 }
 
-void Protocol::pushOutsideCall(Host& host) { report(host, "nativePush64 outside a native call"); }
+void Protocol::pushPastTheSlots(Host& host)
+{
+    if (pushed_ >= kClosed)
+        report(host, "nativePush64 outside a native call");
+    else
+        ++pushed_;  // counted for the call's check, not kept
+}
 
 bool Protocol::check(Host& host)
 {
@@ -140,39 +128,21 @@ void Protocol::checkRequest(Host& host, std::size_t slot)
     }
 }
 
-unsigned long long* Protocol::write(const Answer& answer, bool known)
+unsigned long long* Protocol::freshResult()
 {
-    unsigned long long* result = result_.data();
-    if (freshResults_) {
-        fresh_.reset(new unsigned long long[result_.size()]);
-        result = fresh_.get();
-    }
-    const unsigned long long fill = known ? kGarbage : ~0ull;
-    for (std::size_t i = 0; i < result_.size(); ++i)
-        result[i] = fill;
-    switch (answer.kind) {
-    case Answer::Kind::None:
-        break;
-    case Answer::Kind::Word:
-        result[0] = kGarbageHigh | answer.word;
-        break;
-    case Answer::Kind::Position:
-        result[0] = kGarbageHigh | bitsOf(answer.x);
-        result[1] = kGarbageHigh | bitsOf(answer.y);
-        result[2] = kGarbageHigh | bitsOf(answer.z);
-        break;
-    }
-    return result;
+    fresh_.reset(new unsigned long long[result_.size()]);
+    return fresh_.get();
 }
 
-unsigned long long* Protocol::call(Host& host, bool onScriptFiber)
+unsigned long long* Protocol::checkedCall(Host& host, bool onScriptFiber)
 {
     // Without a native begun there is nothing to answer; the last native is not called again.
-    if (!pending_) [[unlikely]] {
+    if (pushed_ >= kClosed) {
         report(host, "nativeCall without nativeInit");
         return write(Answer::none(), true);
     }
-    pending_ = false;
+    call_.pushed = pushed_;
+    pushed_ = kClosed;
     if (!onScriptFiber)
         report(host, "native called outside the script fiber: ", call_.name());
     if (call_.info == nullptr) {
@@ -198,7 +168,7 @@ void Protocol::wait(Host& host, unsigned long milliseconds, bool onScriptFiber)
 {
     if (!onScriptFiber)
         host.fault("scriptWait outside the script fiber");
-    if (pending_)
+    if (pushed_ < kClosed)
         host.fault("scriptWait inside a native call");
     fresh_.reset();
     host.onWait(milliseconds);

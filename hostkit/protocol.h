@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,7 +67,7 @@ struct Answer {
     static Answer none() { return {}; }
     static Answer of(std::uint32_t value) { return {Kind::Word, value, 0, 0, 0}; }
     static Answer ofInt(std::int32_t value) { return of(static_cast<std::uint32_t>(value)); }
-    static Answer ofFloat(float value);
+    static Answer ofFloat(float value) { return of(std::bit_cast<std::uint32_t>(value)); }
     static Answer ofFlag(bool value) { return of(value ? 1u : 0u); }
     static Answer at(float x, float y, float z) { return {Kind::Position, 0, x, y, z}; }
 };
@@ -91,23 +92,80 @@ public:
     virtual void onUnregister(HINSTANCE__* /*module*/) {}
 };
 
+namespace detail {
+
+// What the inline path of a native needs of its catalogue row, by row (the last row stands for
+// an unknown hash).
+struct FastRow {
+    // The slot count of a native whose slots hold only values, which the inline path answers
+    // once that many were pushed; kChecked for one with pointer or handle slots, or an unknown
+    // hash, which every call checks one by one.
+    std::uint32_t plainSlots;
+    // Per slot, the high 4 bytes of a 32-bit slot: what of a pushed value must be zero.
+    std::array<std::uint64_t, kMaxSlots> highMask;
+};
+
+inline constexpr std::uint32_t kChecked = 0xFFFFFFFFu;
+
+inline constexpr auto kFastRows = [] {
+    std::array<FastRow, kNatives.size() + 1> rows{};
+    for (std::size_t n = 0; n < kNatives.size(); ++n) {
+        const SlotMasks masks = kSlotMasks[n];
+        rows[n].plainSlots = masks.special == 0 ? static_cast<std::uint32_t>(kNatives[n].slots.size()) : kChecked;
+        for (std::size_t i = 0; i < kMaxSlots; ++i)
+            rows[n].highMask[i] = (masks.wide >> i & 1u) != 0 ? 0xFFFFFFFF00000000ull : 0;
+    }
+    rows[kNatives.size()].plainSlots = kChecked;
+    return rows;
+}();
+
+}  // namespace detail
+
+// Every native passes through init, push and call, so their common case is inline and a few
+// tests long: a known native of value slots only, begun and called on the script fiber, with
+// its slot count pushed and no high bytes set, goes straight to the host. Anything else takes
+// the checked path, which reports each fault.
 class Protocol {
 public:
-    void init(Host& host, std::uint64_t hash, bool onScriptFiber);
-    // On every slot's path, so inline: the slot is kept, and the high bytes of a 32-bit slot
-    // gathered for the call's check.
+    void init(Host& host, std::uint64_t hash, bool onScriptFiber)
+    {
+        if (!onScriptFiber || pushed_ < kClosed) [[unlikely]]
+            initFaults(host, onScriptFiber);
+        const NativeInfo* const info = findNative(hash);
+        call_.hash = hash;
+        call_.info = info;
+        row_ = &detail::kFastRows[info != nullptr ? static_cast<std::size_t>(info->id) : kNatives.size()];
+        pushed_ = 0;
+        high_ = 0;
+    }
+    // The slot is kept, and the high bytes of a 32-bit slot gathered for the call's check.
     void push(Host& host, std::uint64_t value)
     {
-        if (!pending_) [[unlikely]]
-            pushOutsideCall(host);
-        if (call_.pushed < kMaxSlots) [[likely]] {
-            call_.slots[call_.pushed] = value;
-            high_ |= (wide_ >> call_.pushed & 1u) != 0 ? value >> 32 : 0;
-        }
-        ++call_.pushed;
+        if (!tryPush(value)) [[unlikely]]
+            pushPastTheSlots(host);
+    }
+    // The common case of push, which needs no host: false for a push outside a native or past
+    // the most slots any native takes, which push() then reports or counts.
+    bool tryPush(std::uint64_t value)
+    {
+        const std::uint32_t at = pushed_;
+        if (at >= kMaxSlots) [[unlikely]]
+            return false;
+        call_.slots[at] = value;
+        high_ |= value & row_->highMask[at];
+        pushed_ = at + 1;
+        return true;
     }
     // Checks and decodes the call, has the host answer it and returns the result for the plug-in.
-    unsigned long long* call(Host& host, bool onScriptFiber);
+    unsigned long long* call(Host& host, bool onScriptFiber)
+    {
+        if (pushed_ == row_->plainSlots && high_ == 0 && onScriptFiber) [[likely]] {
+            call_.pushed = pushed_;
+            pushed_ = kClosed;
+            return write(host.answer(call_), true);
+        }
+        return checkedCall(host, onScriptFiber);
+    }
     // Checks a scriptWait and tells the host; the caller then yields.
     void wait(Host& host, unsigned long milliseconds, bool onScriptFiber);
 
@@ -119,17 +177,41 @@ public:
     const Call& lastCall() const { return call_; }
 
 private:
+    // Fills every byte of a result that no correct reader looks at.
+    static constexpr unsigned long long kGarbage = 0xA5A5A5A5A5A5A5A5ull;
+    static constexpr unsigned long long kGarbageHigh = kGarbage & ~0xFFFFFFFFull;
+    // pushed_ while no native is begun: past any slot count, so a push or call goes the slow way.
+    static constexpr std::uint32_t kClosed = 0x80000000u;
+
+    void initFaults(Host& host, bool onScriptFiber);
+    void pushPastTheSlots(Host& host);
+    unsigned long long* checkedCall(Host& host, bool onScriptFiber);
     // Reports every fault of the call; false when a pointer slot the host reads is null.
     bool check(Host& host);
     void checkRequest(Host& host, std::size_t slot);
-    unsigned long long* write(const Answer& answer, bool known);
+    unsigned long long* freshResult();
 
-    void pushOutsideCall(Host& host);
+    // The answer where the plug-in reads it, every byte it does not read garbage (all ones for
+    // an unknown native).
+    unsigned long long* write(const Answer& answer, bool known)
+    {
+        unsigned long long* const result = freshResults_ ? freshResult() : result_.data();
+        const unsigned long long fill = known ? kGarbage : ~0ull;
+        result[0] = result[1] = result[2] = result[3] = fill;
+        if (answer.kind == Answer::Kind::Word) {
+            result[0] = kGarbageHigh | answer.word;
+        } else if (answer.kind == Answer::Kind::Position) {
+            result[0] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.x);
+            result[1] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.y);
+            result[2] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.z);
+        }
+        return result;
+    }
 
     Call call_;
-    bool pending_ = false;
-    std::uint32_t wide_ = 0;  // the 32-bit slots of the native begun, as a mask
-    std::uint64_t high_ = 0;  // the high bytes of its 32-bit slots, or-ed together
+    std::uint32_t pushed_ = kClosed;               // slots pushed for the native begun
+    const detail::FastRow* row_ = &detail::kFastRows.back();
+    std::uint64_t high_ = 0;                       // the high bytes of its 32-bit slots, or-ed
     bool freshResults_ = false;
     std::array<unsigned long long, 4> result_{};
     std::unique_ptr<unsigned long long[]> fresh_;

@@ -3,23 +3,17 @@
 
 namespace hostkit {
 
-namespace {
-
-Script* g_current = nullptr;
-
-}  // namespace
-
 long Script::resume()
 {
     if (ended_ || running_)
         return -1;
-    Script* const outer = g_current;
-    g_current = this;
+    Script* const outer = current_;
+    current_ = this;
     running_ = true;
     lastWait_ = -1;
     enter();
     running_ = false;
-    g_current = outer;
+    current_ = outer;
     return ended_ ? -1 : lastWait_;
 }
 
@@ -34,7 +28,5 @@ void Script::runBody()
     body_();
     ended_ = true;
 }
-
-Script* Script::current() { return g_current; }
 
 }  // namespace hostkit

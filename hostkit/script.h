@@ -26,8 +26,9 @@ public:
     void yield(unsigned long milliseconds);
     bool ended() const { return ended_; }
 
-    // The script whose fiber is running, or nullptr on the host's side.
-    static Script* current();
+    // The script whose fiber is running, or nullptr on the host's side. Asked on every native's
+    // path, so inline.
+    static Script* current() { return current_; }
 
 private:
     // The backend's fibers; Fibers' entry runs runBody() on the script's fiber.
@@ -43,6 +44,8 @@ private:
     bool running_ = false;
     long lastWait_ = -1;
     std::unique_ptr<Fibers> fibers_;
+
+    static inline Script* current_ = nullptr;
 };
 
 }  // namespace hostkit
