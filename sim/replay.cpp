@@ -45,8 +45,10 @@ std::string dataBlock(const Scenario& scenario, const ReplayRun& run)
     nlohmann::json& events = data["events"] = nlohmann::json::array();
     for (std::size_t i = 0; i < run.events.size(); ++i) {
         nlohmann::json event = run.events[i];
-        if (event.value("event", "") == "summary")
-            continue;  // the run's figures, not something that happened
+        if (event.value("event", "") == "summary") {
+            // The end of the run, without the run's figures.
+            event = {{"t", event["t"]}, {"day", event["day"]}, {"clock", event["clock"]}, {"event", "summary"}};
+        }
         if (i < run.lines.size())
             event["text"] = run.lines[i];
         events.push_back(std::move(event));

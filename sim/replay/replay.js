@@ -11,7 +11,7 @@
   const kLeadOut = 1;          // and leaves this long after the last one
   const kAddressDelayMs = 250;  // the address is brought up to date this long after a change
   const kMinViewUnits = 30;    // the closest zoom shows this many world units across
-  const kMarkerPx = { player: 7, member: 5, ring: 13 };
+  const kMarkerPx = { player: 7, member: 4, ring: 16 };
   const kMarkKinds = {
     "ambush": "ambush", "victory": "victory", "player-dead": "death",
     "cooldown-reset": "reset", "scan-resumed": "reset",
@@ -182,8 +182,33 @@
     const player = make("circle", Object.assign({ class: "player", "stroke-width": 2, id: "player" }, nonScaling));
     const memberMarks = new Map();
 
+    // What the map draws at a size on screen (symbols, labels, rings, dots) keeps that size as the
+    // view zooms; what it draws to scale (trigger circles, the route) scales.
+    const symbols = [];
+    for (const el of svg.querySelectorAll("path[transform^='translate(']")) symbols.push({ el, base: el.getAttribute("transform") });
+    const labels = [...svg.querySelectorAll("g.labels text")].map((el) => ({ el, size: Number(el.getAttribute("font-size")) }));
+    const dots = [...svg.querySelectorAll("g[clip-path] circle")].filter((el) => !el.hasAttribute("fill-opacity"))
+      .map((el) => ({ el, r: Number(el.getAttribute("r")) }));
+    let drawnZoom = 1;
+
     function applyView() {
       svg.setAttribute("viewBox", view.x + " " + view.y + " " + view.w + " " + view.h);
+      const k = whole.w / view.w;
+      if (k === drawnZoom) return;
+      drawnZoom = k;
+      for (const s of symbols) s.el.setAttribute("transform", k === 1 ? s.base : s.base + " scale(" + 1 / k + ")");
+      for (const l of labels) l.el.setAttribute("font-size", l.size / k);
+      for (const d of dots) d.el.setAttribute("r", d.r / k);
+    }
+
+    // A scale bar for the present zoom: a round length about a tenth of the view.
+    function scaleBar() {
+      const pxPerUnit = zoom() * tf.scale;
+      const most = 160 / pxPerUnit;
+      const power = Math.pow(10, Math.floor(Math.log10(most)));
+      const units = [5, 2, 1].map((k) => k * power).find((u) => u <= most);
+      byId("scale-line").style.width = units * pxPerUnit + "px";
+      byId("scale-text").textContent = units + " units";
     }
 
     // Screen pixels per SVG pixel at the present zoom.
@@ -367,6 +392,7 @@
         delete caption.dataset.line;
       }
 
+      scaleBar();
       // The live layer, sized in screen pixels.
       const px = 1 / zoom();
       const [px0, py0] = toSvg(...playerAt(t));

@@ -171,7 +171,7 @@ class Page:
     def last_at(self, t):
         found = -1
         for i, e in enumerate(self.events):
-            if e["event"] != "summary" and e["t"] <= t + 1e-9:
+            if e["t"] <= t + 1e-9:
                 found = i
         return found
 
@@ -294,7 +294,7 @@ class Checker:
         for i, e in enumerate(page.events[: len(clocks)]):
             if clocks[i] != f"day {e['day']} {e['clock']}":
                 self.fault(page, f"at event {i} ({e['event']}): clock shows {clocks[i]}, the log day {e['day']} {e['clock']}")
-        if len(clocks) != len([e for e in page.events if e["event"] != "summary"]):
+        if len(clocks) != len(page.events):
             self.fault(page, f"the page holds {len(clocks)} events")
 
         self.check_controls(page)
@@ -303,7 +303,7 @@ class Checker:
     def check_controls(self, page):
         b = self.browser
         d = b.driver
-        events = [e for e in page.events if e["event"] != "summary"]
+        events = page.events
         end = b.js("return window.replay.end")
 
         # Play moves time on, at the chosen speed.
@@ -495,9 +495,11 @@ def main():
     try:
         if args.screenshot:
             page = make_page(args.sim, pathlib.Path(args.scenarios) / "default.json", work)
-            victory = next(e for e in page.events if e["event"] == "speech" and e["sequence"] == "approach")
-            browser.open(page.html, round(victory["t"] + 12, 1))
-            browser.driver.find_element(By.ID, "fit-route").click()
+            # The fight at the first ambush: members standing and fallen, a line being spoken.
+            fallen = [e for e in page.events if e["event"] == "member-dead"]
+            site = next(e for e in page.events if e["event"] == "ambush")["site"]
+            browser.open(page.html, round(fallen[1]["t"] + 1, 1))
+            browser.js("window.replay.zoomTo(arguments[0] + 12, arguments[1], 80)", *site[:2])
             browser.driver.save_screenshot(args.screenshot)
             print(f"screenshot written to {args.screenshot}")
             return 0

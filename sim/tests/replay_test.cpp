@@ -33,15 +33,20 @@ TEST_F(SimTest, ReplayIsWrittenLikeTheOtherOutputs)
     EXPECT_EQ(toStdout.output, page);
     EXPECT_NE(toStdout.errors.find("Summary"), std::string::npos);
 
-    // The data block holds the log's events, each with its timeline line, the summary left out.
+    // The data block holds the log's events, each with its timeline line; the summary without
+    // the run's figures.
     const json data = dataBlock(page);
-    ASSERT_EQ(data["events"].size() + 1, toFile.events.size());
+    ASSERT_EQ(data["events"].size(), toFile.events.size());
     for (std::size_t i = 0; i < data["events"].size(); ++i) {
         json event = data["events"][i];
         EXPECT_TRUE(event["text"].is_string()) << i;
         event.erase("text");
-        EXPECT_EQ(event, toFile.events[i]) << i;
+        if (event["event"] == "summary")
+            EXPECT_EQ(event.size(), 4u) << event;
+        else
+            EXPECT_EQ(event, toFile.events[i]) << i;
     }
+    EXPECT_EQ(data["events"].back()["text"], "end of scenario");
     EXPECT_NEAR(data["track"][0][1].get<double>(), toFile.events[0]["pos"][0].get<double>(), 1e-3) << "the track starts at the start";
 }
 
