@@ -180,6 +180,7 @@
     const tethers = make("g", {});
     const memberLayer = make("g", {});
     const player = make("circle", Object.assign({ class: "player", "stroke-width": 2, id: "player" }, nonScaling));
+    const cross = make("path", Object.assign({ class: "cross", "stroke-width": 2 }, nonScaling));
     const memberMarks = new Map();
 
     // What the map draws at a size on screen (symbols, labels, rings, dots) keeps that size as the
@@ -401,6 +402,10 @@
       player.setAttribute("r", kMarkerPx.player * px);
       player.classList.toggle("dead", world.dead);
       player.dataset.dead = world.dead ? "1" : "0";
+      const arm = kMarkerPx.player * 0.6 * px;
+      cross.setAttribute("d", world.dead
+        ? "M" + (px0 - arm) + " " + (py0 - arm) + "l" + 2 * arm + " " + 2 * arm + "m0 " + -2 * arm + "l" + -2 * arm + " " + 2 * arm
+        : "");
 
       const last = Math.max(0, lastAtOrBefore(track, t, pointAt));
       let d = "";

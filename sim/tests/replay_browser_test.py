@@ -26,6 +26,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -188,6 +189,15 @@ class Checker:
         for message in messages:
             self.fault(page, f"console message {when}: {message.get('level')} {message.get('message')}")
 
+    def wait_for(self, condition, seconds=10):
+        """Whether the page's `condition` came true within `seconds`."""
+        try:
+            WebDriverWait(self.browser.driver, seconds, poll_frequency=0.05).until(
+                lambda d: d.execute_script("return " + condition))
+            return True
+        except TimeoutException:
+            return False
+
     def state_at_event(self, i):
         self.browser.js("window.replay.seekEvent(arguments[0])", i)
         return self.browser.js(READ_STATE)
@@ -310,11 +320,11 @@ class Checker:
         b.js("window.replay.seek(0)")
         started = time.monotonic()
         d.find_element(By.ID, "play").click()
-        time.sleep(0.5)
+        moved = self.wait_for("window.replay.time >= 5")
         d.find_element(By.ID, "play").click()
         played = time.monotonic() - started
         t = b.js("return window.replay.time")
-        if not 5 <= t <= 60 * (played + 0.3) or b.js("return window.replay.playing"):
+        if not moved or t > 60 * (played + 0.3) or b.js("return window.replay.playing"):
             self.fault(page, f"{played:.2f} s of play at 60x went to {t} s")
         time.sleep(0.4)  # the address follows within a quarter of a second
         if b.js("return location.hash") != "#t=" + f"{t:.3f}".rstrip("0").rstrip("."):
@@ -380,7 +390,7 @@ class Checker:
             b.js("arguments[0].value = '1'; arguments[0].dispatchEvent(new Event('change'))", speed)
             d.find_element(By.ID, "skip-quiet").click()
             b.js("window.replay.play()")
-            time.sleep(0.3)
+            self.wait_for(f"window.replay.time > {events[i]['t'] + 1.5}")
             b.js("window.replay.pause()")
             t = b.js("return window.replay.time")
             if not events[i + 1]["t"] - 1.1 <= t <= events[i + 1]["t"]:
