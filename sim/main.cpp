@@ -250,7 +250,7 @@ int main(int argc, char** argv)
         reportWarning(warning);
 
     // With an output on standard output the timeline moves to standard error, so that standard
-    // output carries the JSON lines or the SVG alone.
+    // output carries the JSON lines, the SVG or the page alone.
     const bool outputOnStdout = args.jsonPath == kStandardOutput || args.mapPath == kStandardOutput ||
                                 args.replayPath == kStandardOutput;
     std::FILE* const text = outputOnStdout ? stderr : stdout;

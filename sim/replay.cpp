@@ -25,6 +25,28 @@ double secondsOf(long long frame)
 
 double rounded(double value) { return std::round(value * 1000) / 1000; }
 
+// The clock's changes as runs: [frame, minutes, every, count] stands for `count` changes, the
+// first at `frame` to `minutes`, each next one `every` frames later and a minute on. A clock that
+// runs at its pace, or fast through a sleep, is a run, so a month of play stays small.
+nlohmann::json clockRuns(const std::vector<ClockPoint>& changes)
+{
+    nlohmann::json runs = nlohmann::json::array();
+    std::size_t i = 0;
+    while (i < changes.size()) {
+        const ClockPoint& first = changes[i];
+        long long every = 0, count = 1;
+        if (i + 1 < changes.size() && changes[i + 1].minutes == first.minutes + 1) {
+            every = changes[i + 1].frame - first.frame;
+            while (i + count < changes.size() && changes[i + count].minutes == first.minutes + count &&
+                   changes[i + count].frame == first.frame + count * every)
+                ++count;
+        }
+        runs.push_back({first.frame, first.minutes, every, count});
+        i += static_cast<std::size_t>(count);
+    }
+    return runs;
+}
+
 // The data block's JSON. A '<' inside a script element could end it ("</script>") or open a
 // comment ("<!--"), so every one is written as an escape, which JSON.parse reads back as '<'.
 std::string dataBlock(const Scenario& scenario, const ReplayRun& run)
@@ -39,9 +61,8 @@ std::string dataBlock(const Scenario& scenario, const ReplayRun& run)
     nlohmann::json& track = data["track"] = nlohmann::json::array();
     for (const TrackPoint& p : run.track)
         track.push_back({secondsOf(p.frame), rounded(p.position.x), rounded(p.position.y)});
-    nlohmann::json& clock = data["clock"] = nlohmann::json::array();
-    for (const ClockPoint& p : run.clock)
-        clock.push_back({secondsOf(p.frame), p.minutes});
+    data["framesPerSecond"] = World::kFramesPerSecond;
+    data["clock"] = clockRuns(run.clock);
     nlohmann::json& events = data["events"] = nlohmann::json::array();
     for (std::size_t i = 0; i < run.events.size(); ++i) {
         nlohmann::json event = run.events[i];

@@ -42,6 +42,7 @@
     };
     points(data.track, "player's track");
     points(data.clock, "clock");
+    if (!finite(data.framesPerSecond) || data.framesPerSecond <= 0) fail("the frame rate is missing");
     if (!Array.isArray(data.events)) fail("the event list is missing");
     let last = 0;
     for (const e of data.events) {
@@ -116,9 +117,14 @@
       return [a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f];
     }
 
+    // The clock at the end of the frame under way at t, from its runs of changes.
     function clockAt(t) {
-      const i = Math.max(0, lastAtOrBefore(data.clock, t, pointAt));
-      return data.clock[i][1];
+      // Times are rounded to the millisecond, a fiftieth of a frame at most.
+      const frame = Math.floor(t * data.framesPerSecond + 0.02);
+      const run = data.clock[Math.max(0, lastAtOrBefore(data.clock, frame, pointAt))];
+      const [first, minutes, every, count] = run;
+      const k = every > 0 ? Math.min(count - 1, Math.max(0, Math.floor((frame - first) / every))) : 0;
+      return minutes + k;
     }
 
     // What the log says of the world once event `last` has happened, at game time t.

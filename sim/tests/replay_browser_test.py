@@ -293,17 +293,25 @@ class Checker:
             if math.dist(at, want) > 1.0:
                 self.fault(page, f"at {moment}: player at {at}, his pace puts him at {want}")
 
-        # The clock at every event.
+        # The clock at every event, and a millisecond later, within the event's frame, where the
+        # page reads it from the clock's changes. A sleep is logged before the first minute its
+        # frame fast-forwards.
         clocks = b.js("""
             const out = [];
+            const clock = () => document.getElementById('clock').textContent;
             for (let i = 0; i < window.replay.events.length; i++) {
               window.replay.seekEvent(i);
-              out.push(document.getElementById('clock').textContent);
+              const at = clock();
+              window.replay.seek(window.replay.events[i].t + 0.001);
+              out.push([at, clock()]);
             }
             return out;""")
         for i, e in enumerate(page.events[: len(clocks)]):
-            if clocks[i] != f"day {e['day']} {e['clock']}":
-                self.fault(page, f"at event {i} ({e['event']}): clock shows {clocks[i]}, the log day {e['day']} {e['clock']}")
+            logged = f"day {e['day']} {e['clock']}"
+            if clocks[i][0] != logged:
+                self.fault(page, f"at event {i} ({e['event']}): clock shows {clocks[i][0]}, the log {logged}")
+            if clocks[i][1] != logged and e["event"] != "sleep":
+                self.fault(page, f"just after event {i} ({e['event']}): clock shows {clocks[i][1]}, the log {logged}")
         if len(clocks) != len(page.events):
             self.fault(page, f"the page holds {len(clocks)} events")
 
