@@ -194,7 +194,8 @@
     const symbols = [];
     for (const el of svg.querySelectorAll("path[transform^='translate(']")) symbols.push({ el, base: el.getAttribute("transform") });
     const labels = [...svg.querySelectorAll("g.labels text")].map((el) => ({ el, size: Number(el.getAttribute("font-size")) }));
-    const dots = [...svg.querySelectorAll("g[clip-path] circle")].filter((el) => !el.hasAttribute("fill-opacity"))
+    const dots = [...svg.querySelectorAll("g[clip-path] circle")]
+      .filter((el) => !el.hasAttribute("fill-opacity") && !live.contains(el))
       .map((el) => ({ el, r: Number(el.getAttribute("r")) }));
     let drawnZoom = 1;
 
@@ -271,7 +272,9 @@
 
     host.addEventListener("wheel", (event) => {
       event.preventDefault();
-      zoomAt(event.clientX, event.clientY, Math.exp(-event.deltaY * 0.0015));
+      // Some browsers count the wheel in lines or pages, not pixels.
+      const pixels = event.deltaY * (event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? 400 : 1);
+      zoomAt(event.clientX, event.clientY, Math.exp(-pixels * 0.0015));
     }, { passive: false });
 
     let drag = null;
