@@ -517,7 +517,7 @@ def main():
             fallen = [e for e in page.events if e["event"] == "member-dead"]
             site = next(e for e in page.events if e["event"] == "ambush")["site"]
             browser.open(page.html, round(fallen[1]["t"] + 1, 1))
-            browser.js("window.replay.zoomTo(arguments[0] + 12, arguments[1], 80)", *site[:2])
+            browser.js("window.replay.zoomTo(arguments[0] + 18, arguments[1], 90)", *site[:2])
             browser.driver.save_screenshot(args.screenshot)
             print(f"screenshot written to {args.screenshot}")
             return 0
