@@ -246,6 +246,9 @@ class Checker:
         if b.js("return window.replay.failed"):
             self.fault(page, "the page shows its failure message")
             return
+        fetched = b.js("return performance.getEntriesByType('resource').map((r) => r.name)")
+        if fetched:
+            self.fault(page, f"the page fetched {fetched}")
         # The map's own drawing agrees with the transform the page places things by.
         start = page.events[0]["pos"]
         drawn = re.search(r'<circle cx="(-?[0-9.]+)" cy="(-?[0-9.]+)" r="4" fill="#1f4e9c"><title>start', page.text)
