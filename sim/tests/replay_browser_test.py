@@ -169,6 +169,23 @@ class Page:
                                          a["pos"][1] + (b["pos"][1] - a["pos"][1]) * f)))
         return samples
 
+    def status_after(self):
+        """After each event: on hold, asleep, and the cycle's state, as the log tells them."""
+        hold = asleep = False
+        active = None
+        for e in self.events:
+            kind = e["event"]
+            if kind in ("hold-on", "hold-off"):
+                hold = kind == "hold-on"
+            elif kind in ("sleep", "wake"):
+                asleep = kind == "sleep"
+            elif kind == "ambush":
+                site = f"{e['group']} {e['row']}" if e.get("group") else "no site"
+                active = f"ambush #{e['ambush'] + 1} ({site}) active since day {e['day']} {e['clock']}"
+            elif kind in ("cooldown-reset", "scan-resumed"):
+                active = None
+            yield [hold, asleep, active or "every site live"]
+
     def last_at(self, t):
         found = -1
         for i, e in enumerate(self.events):
@@ -302,13 +319,19 @@ class Checker:
         clocks = b.js("""
             const out = [];
             const clock = () => document.getElementById('clock').textContent;
+            const shown = (id) => !document.getElementById(id).hidden;
             for (let i = 0; i < window.replay.events.length; i++) {
               window.replay.seekEvent(i);
               const at = clock();
+              const status = [shown('hold'), shown('sleep'), document.getElementById('cycle').textContent];
               window.replay.seek(window.replay.events[i].t + 0.001);
-              out.push([at, clock()]);
+              out.push([at, clock(), status]);
             }
             return out;""")
+        for i, status in enumerate(page.status_after()):
+            if i < len(clocks) and clocks[i][2] != status:
+                self.fault(page, f"at event {i} ({page.events[i]['event']}): hold, sleep and cycle shown as "
+                                 f"{clocks[i][2]}, the log says {status}")
         for i, e in enumerate(page.events[: len(clocks)]):
             logged = f"day {e['day']} {e['clock']}"
             if clocks[i][0] != logged:
