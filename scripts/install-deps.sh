@@ -20,6 +20,7 @@ test_packages=(
   clang llvm                              # the hook's decorated names, derived for the Windows check
   libclang-rt-14-dev                      # libFuzzer and the sanitizer runtimes for the fuzz build
   libxml2-utils                           # xmllint, which reads the mod managers' installer files
+  chromium chromium-driver python3-selenium  # the replay page's tests in a headless browser
 )
 # Wine runs the Windows tests. Installed with its recommended packages, the set checked to work.
 wine_packages=(wine wine64)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds every plug-in variant into dist/, for Linux and for Windows, and the
 # Windows release archive; then plays the default scenario on the 8 h variant in the simulated
-# game host and draws its map to dist/campspawn-map.svg. Arguments go to the simulator.
+# game host, draws its map to dist/campspawn-map.svg and writes its replay page to
+# dist/campspawn-replay.html. Arguments go to the simulator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quietly.sh
@@ -14,4 +15,4 @@ done
 echo "Built:"
 ls -l dist/linux/ dist/windows/ dist/*.zip
 echo
-dist/linux/campspawn-sim --map dist/campspawn-map.svg "$@"
+dist/linux/campspawn-sim --map dist/campspawn-map.svg --replay dist/campspawn-replay.html "$@"

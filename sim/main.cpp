@@ -1,6 +1,7 @@
 // campspawn-sim: plays a scenario against a plug-in library and shows what the plug-in does.
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "host.h"
 #include "output_file.h"
+#include "replay.h"
 #include "scenario.h"
 #include "site_names.h"
 #include "svg_map.h"
@@ -20,7 +22,8 @@ constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 
 constexpr const char* kUsage =
-    "usage: campspawn-sim [SCENARIO.json] [--json EVENTS.jsonl] [--map MAP.svg] [--strict]\n"
+    "usage: campspawn-sim [SCENARIO.json] [--json EVENTS.jsonl] [--map MAP.svg] [--replay PAGE.html]\n"
+    "                     [--strict]\n"
     "       campspawn-sim --list-sites [GROUP]\n"
     "       campspawn-sim --help [scenario] | --version\n"
     "\n"
@@ -32,7 +35,8 @@ constexpr const char* kUsage =
     "  SCENARIO.json      the scenario to play (see --help scenario, and scenarios/)\n"
     "  --json FILE        also write every event as one JSON object per line\n"
     "  --map FILE         draw the sites, the route and the ambushes as SVG\n"
-    "                     FILE - is standard output (for one of the two); the timeline\n"
+    "  --replay FILE      write a web page that plays the run back on the map\n"
+    "                     FILE - is standard output (for one of the three); the timeline\n"
     "                     then goes to standard error\n"
     "  --strict           treat the scenario's warnings as errors\n"
     "  --list-sites       list every site, or one group's: row, coordinates, member model\n"
@@ -47,6 +51,7 @@ struct Arguments {
     std::optional<std::string> scenario;
     std::optional<std::string> jsonPath;
     std::optional<std::string> mapPath;
+    std::optional<std::string> replayPath;
     bool strict = false;
     bool help = false;
     bool helpScenario = false;
@@ -107,6 +112,8 @@ Arguments parseArguments(int argc, char** argv)
             takeValue("--json", args.jsonPath);
         } else if (arg == "--map" || arg.starts_with("--map=")) {
             takeValue("--map", args.mapPath);
+        } else if (arg == "--replay" || arg.starts_with("--replay=")) {
+            takeValue("--replay", args.replayPath);
         } else if (arg.starts_with("-") && arg != "-") {
             throw UsageError{arg + ": unknown flag (see --help)"};
         } else if (args.scenario) {
@@ -115,25 +122,37 @@ Arguments parseArguments(int argc, char** argv)
             args.scenario = arg;
         }
     }
-    if (args.listSites && (args.scenario || args.jsonPath || args.mapPath || args.strict))
-        throw UsageError{"--list-sites: plays nothing; give it no scenario, --json, --map or --strict"};
+    if (args.listSites && (args.scenario || args.jsonPath || args.mapPath || args.replayPath || args.strict))
+        throw UsageError{"--list-sites: plays nothing; give it no scenario, --json, --map, --replay or --strict"};
     return args;
 }
 
 // An output must be writable; checked before anything runs or is written.
 void checkOutputs(const Arguments& args)
 {
+    // Made absolute first: weakly_canonical leaves a relative path none of whose parts exists as
+    // it is, so "out" and "./out" would pass for two files.
     const auto same = [](const std::string& a, const std::string& b) {
         std::error_code errorA, errorB;
-        const auto pathA = std::filesystem::weakly_canonical(a, errorA);
-        const auto pathB = std::filesystem::weakly_canonical(b, errorB);
+        const auto pathA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, errorA), errorA);
+        const auto pathB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, errorB), errorB);
         return !errorA && !errorB && pathA == pathB;
     };
-    if (args.jsonPath == kStandardOutput && args.mapPath == kStandardOutput)
-        throw UsageError{"--json and --map cannot both go to standard output (-)"};
-    if (args.jsonPath && args.mapPath && same(*args.jsonPath, *args.mapPath))
-        throw UsageError{"--json and --map name the same file"};
-    for (const auto& [flag, path] : {std::pair{"--json", args.jsonPath}, std::pair{"--map", args.mapPath}}) {
+    const std::array<std::pair<const char*, std::optional<std::string>>, 3> outputs = {
+        {{"--json", args.jsonPath}, {"--map", args.mapPath}, {"--replay", args.replayPath}}};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            const auto& [flagA, pathA] = outputs[i];
+            const auto& [flagB, pathB] = outputs[j];
+            if (!pathA || !pathB)
+                continue;
+            if (*pathA == kStandardOutput && *pathB == kStandardOutput)
+                throw UsageError{std::string(flagA) + " and " + flagB + " cannot both go to standard output (-)"};
+            if (same(*pathA, *pathB))
+                throw UsageError{std::string(flagA) + " and " + flagB + " name the same file"};
+        }
+    }
+    for (const auto& [flag, path] : outputs) {
         if (!path || *path == kStandardOutput)
             continue;
         const std::string problem = outputPathProblem(*path);
@@ -143,6 +162,17 @@ void checkOutputs(const Arguments& args)
             throw UsageError{std::string(flag) + " " + *path + ": is the scenario file"};
     }
 }
+
+// Keeps what the replay page needs of the world before the run lets it go.
+struct TrackKeeper : SimObserver {
+    ReplayRun run;
+    void beforeUnload(const World& world) override
+    {
+        run.track = world.track();
+        run.clock = world.clockChanges();
+        run.frames = world.frame();
+    }
+};
 
 std::string programDirectory()
 {
@@ -220,8 +250,9 @@ int main(int argc, char** argv)
         reportWarning(warning);
 
     // With an output on standard output the timeline moves to standard error, so that standard
-    // output carries the JSON lines or the SVG alone.
-    const bool outputOnStdout = args.jsonPath == kStandardOutput || args.mapPath == kStandardOutput;
+    // output carries the JSON lines, the SVG or the page alone.
+    const bool outputOnStdout = args.jsonPath == kStandardOutput || args.mapPath == kStandardOutput ||
+                                args.replayPath == kStandardOutput;
     std::FILE* const text = outputOnStdout ? stderr : stdout;
 
     SimOptions options;
@@ -234,6 +265,9 @@ int main(int argc, char** argv)
     };
 
     Timeline timeline(text);
+    TrackKeeper trackKeeper;
+    if (args.replayPath)
+        options.observer = &trackKeeper;
     std::string error;
     switch (runSimulation(scenario, options, timeline, &error)) {
     case SimStatus::Done:
@@ -261,6 +295,17 @@ int main(int argc, char** argv)
         }
         if (*args.mapPath != kStandardOutput)
             std::fprintf(text, "map written to %s\n", args.mapPath->c_str());
+    }
+    if (args.replayPath) {
+        ReplayRun run = std::move(trackKeeper.run);
+        run.events = timeline.events();
+        run.lines = timeline.lines();
+        if (!writeWholeFile(*args.replayPath, replayHtml(scenario, run))) {
+            reportError("--replay " + *args.replayPath + ": cannot be written");
+            return kExitFailure;
+        }
+        if (*args.replayPath != kStandardOutput)
+            std::fprintf(text, "replay written to %s\n", args.replayPath->c_str());
     }
     return 0;
 }

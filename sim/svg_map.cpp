@@ -310,13 +310,25 @@ std::string legend(const Frame& f)
     return svg.str();
 }
 
-}  // namespace
-
-std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events)
+std::vector<Xy> routeOf(const Scenario& scenario)
 {
     std::vector<Xy> route;
     for (const Waypoint& waypoint : scenario.route)
         route.push_back(flat(waypoint.position));
+    return route;
+}
+
+}  // namespace
+
+MapTransform mapTransform(const Scenario& scenario, const std::vector<nlohmann::json>& events)
+{
+    const Frame f = chooseFrame(routeOf(scenario), events);
+    return {f.view.minX, f.view.maxY, f.scale, kTitlePx};
+}
+
+std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events)
+{
+    const std::vector<Xy> route = routeOf(scenario);
     const Frame f = chooseFrame(route, events);
     const double height = kTitlePx + f.height() + kLegendPx;
 

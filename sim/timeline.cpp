@@ -36,8 +36,10 @@ void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json 
         std::fprintf(text_, "day %d %s  %10s  %s\n", stamp.day, event["clock"].get<std::string>().c_str(),
                      formatGameTime(stamp.seconds).c_str(), line.c_str());
     }
-    if (keepEvents_)
+    if (keepEvents_) {
         events_.push_back(std::move(event));
+        lines_.push_back(line);
+    }
 }
 
 void Timeline::header() const

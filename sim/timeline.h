@@ -34,6 +34,8 @@ public:
     bool active() const { return text_ != nullptr || keepEvents_; }
 
     const std::vector<nlohmann::json>& events() const { return events_; }
+    // The readable line of each kept event, in the same order.
+    const std::vector<std::string>& lines() const { return lines_; }
     // Every event as one JSON object per line.
     std::string jsonLines() const;
 
@@ -41,6 +43,7 @@ private:
     std::FILE* text_;
     bool keepEvents_;
     std::vector<nlohmann::json> events_;
+    std::vector<std::string> lines_;
 };
 
 // "1:02:03.4" for 3723.4 seconds.

@@ -20,12 +20,21 @@ World::World(const Scenario& scenario, Timeline& timeline)
 {
     if (scenario.endSeconds)
         endFrame_ = static_cast<long long>(std::ceil(*scenario.endSeconds * kFramesPerSecond));
+    if (timeline_.active()) {
+        track_.push_back({0, player_});
+        clockChanges_.push_back({0, clockMinutes()});
+    }
+}
+
+long long World::clockMinutes() const
+{
+    const long long clockMs = clockFrames_ * 1000 / kFramesPerSecond;
+    return scenario_.startMinuteOfDay + sleptMinutes_ + clockMs / scenario_.msPerGameMinute;
 }
 
 Stamp World::stamp() const
 {
-    const long long clockMs = clockFrames_ * 1000 / kFramesPerSecond;
-    const long long minutes = scenario_.startMinuteOfDay + sleptMinutes_ + clockMs / scenario_.msPerGameMinute;
+    const long long minutes = clockMinutes();
     Stamp stamp;
     stamp.seconds = seconds();
     stamp.day = static_cast<int>(minutes / kMinutesPerDay) + 1;
@@ -39,6 +48,7 @@ void World::step()
     // The clock of a frame not begun on hold moves first, so the frame's events, and what the
     // plug-in does in it, all carry the frame's one clock time.
     ++frame_;
+    const Vec3 before = player_;
     const bool heldAtStart = onHold_;
     if (!heldAtStart)
         ++clockFrames_;
@@ -55,11 +65,57 @@ void World::step()
             fight(dt);
         }
     }
+    recordFrame(before);
     // Without a set end, run on a while once nothing more is planned: every event fired, no sleep
     // under way and the route done (or the player lying dead with nothing left to raise him).
     if (endFrame_ == 0 && nextEvent_ == scenario_.events.size() && sleepMinutesLeft_ == 0 &&
         ((nextWaypoint_ >= scenario_.route.size() && pauseLeft_ <= 0) || playerDead_))
         endFrame_ = frame_ + static_cast<long long>(kTailSeconds) * kFramesPerSecond;
+}
+
+// A track point where the player's movement from one frame to the next changes; a jump is
+// drawn as two points of one frame. The clock's minutes are noted as they change.
+void World::recordFrame(const Vec3& before)
+{
+    if (!timeline_.active())
+        return;
+    if (const long long minutes = clockMinutes(); minutes != clockChanges_.back().minutes)
+        clockChanges_.push_back({frame_, minutes});
+    const std::array<double, 3> step = {double(player_.x) - before.x, double(player_.y) - before.y,
+                                        double(player_.z) - before.z};
+    if (jumped_) {
+        jumped_ = false;
+        addTrackPoint(frame_ - 1, before);
+        addTrackPoint(frame_, before);
+        addTrackPoint(frame_, player_);
+        lastStep_ = {};
+        return;
+    }
+    // Positions are floats, so the steps of one leg differ in their last bits.
+    constexpr double kSameStep = 1e-3;
+    for (std::size_t i = 0; i < step.size(); ++i) {
+        if (std::abs(step[i] - lastStep_[i]) > kSameStep) {
+            addTrackPoint(frame_ - 1, before);
+            break;
+        }
+    }
+    lastStep_ = step;
+}
+
+void World::addTrackPoint(long long frame, const Vec3& position)
+{
+    const TrackPoint& last = track_.back();
+    if (last.frame == frame && last.position == position)
+        return;
+    track_.push_back({frame, position});
+}
+
+std::vector<TrackPoint> World::track() const
+{
+    std::vector<TrackPoint> track = track_;
+    if (!track.empty() && (track.back().frame != frame_ || !(track.back().position == player_)))
+        track.push_back({frame_, player_});
+    return track;
 }
 
 bool World::finished() const { return endFrame_ != 0 && frame_ >= endFrame_; }
@@ -129,8 +185,10 @@ void World::fire(const ScenarioEvent& event)
         }
         break;
     case EventKind::RespawnPlayer:
-        if (event.position)
+        if (event.position && !(*event.position == player_)) {
             player_ = *event.position;
+            jumped_ = true;
+        }
         if (playerDead_) {
             playerDead_ = false;
             timeline_.emit(stamp(), "player-respawned", {{"pos", point(player_)}},

@@ -3,6 +3,7 @@
 // nothing of natives; the host answers those from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -23,6 +24,20 @@ struct SimPed {
     std::uint32_t ammoType = 0;
     std::int32_t ammoCount = 0;
     int ambush = -1;             // which inferred ambush it belongs to
+};
+
+// A point of the player's track: where he is at the end of a frame at which his motion changes
+// (he sets off, turns, stops, is moved). Between two points he moves in a straight line at an even
+// pace; two points of the same frame mark a jump from the first place to the second.
+struct TrackPoint {
+    long long frame;
+    Vec3 position;
+};
+
+// A change of the in-game clock: from the end of `frame` on it reads `minutes` since day 1 0:00.
+struct ClockPoint {
+    long long frame;
+    long long minutes;
 };
 
 class World {
@@ -72,6 +87,11 @@ public:
     // Handles of the peds still in the world, in creation order.
     const std::vector<std::uint32_t>& pedsInWorld() const { return inWorld_; }
 
+    // The player's track and the clock's changes so far, kept while the timeline is active: enough
+    // to place the player and read the clock at any moment of the run without running it again.
+    std::vector<TrackPoint> track() const;
+    const std::vector<ClockPoint>& clockChanges() const { return clockChanges_; }
+
     // Inclusive bounds; low when high < low.
     std::int32_t randomInRange(std::int32_t low, std::int32_t high);
     // How many isModelLoaded polls answer "not yet" after a request: 0 to 2 frames of streaming.
@@ -84,6 +104,9 @@ private:
     void kill(SimPed& ped, const char* cause);
     void advanceSleep();
     void warn(const ScenarioEvent& event, const std::string& what);
+    void recordFrame(const Vec3& before);
+    void addTrackPoint(long long frame, const Vec3& position);
+    long long clockMinutes() const;
 
     const Scenario& scenario_;
     Timeline& timeline_;
@@ -108,4 +131,8 @@ private:
     std::vector<SimPed> peds_;
     std::vector<std::uint32_t> inWorld_;
     std::uint32_t lastRemoved_ = 0;  // kept so long runs with thousands of peds stay fast
+    std::vector<TrackPoint> track_;
+    std::vector<ClockPoint> clockChanges_;
+    std::array<double, 3> lastStep_{};  // the player's movement in the last frame
+    bool jumped_ = false;               // a respawn moved the player in this frame
 };

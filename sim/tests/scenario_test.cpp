@@ -120,7 +120,7 @@ TEST_F(SimTest, CommandLineMistakesAreOneLineAndStatusTwo)
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--json", "-", "--map", "-"}, "--json and --map cannot both go to standard output (-)"},
         {{"--list-sites", "Pirate"}, R"(--list-sites: unknown group "Pirate" (Duster, Exconfed, Swamp, Inbred, Mountainman, Bandito))"},
-        {{"--list-sites", "--map", "map.svg"}, "--list-sites: plays nothing; give it no scenario, --json, --map or --strict"},
+        {{"--list-sites", "--map", "map.svg"}, "--list-sites: plays nothing; give it no scenario, --json, --map, --replay or --strict"},
         {{"--help=scenarios"}, "--help=scenarios: unknown help topic (the one topic is scenario)"},
     };
     for (const auto& [args, line] : cases) {

@@ -1,0 +1,22 @@
+// The replay page for --replay: one self-contained HTML file that shows a run play out on its
+// map, from the run's events, the player's track and the clock's changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scenario.h"
+#include "world.h"
+
+struct ReplayRun {
+    std::vector<nlohmann::json> events;  // the event log
+    std::vector<std::string> lines;      // the timeline's line for each event
+    std::vector<TrackPoint> track;
+    std::vector<ClockPoint> clock;
+    long long frames = 0;                // how long the run went on
+};
+
+// The page, whole. The same run gives the same bytes.
+std::string replayHtml(const Scenario& scenario, const ReplayRun& run);
