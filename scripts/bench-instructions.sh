@@ -4,10 +4,17 @@
 # run for TICKS and for twice as many ticks; the difference over TICKS leaves out loading and
 # setup. Besides the whole tick it prints the share executed in the library itself (the plug-in's
 # or the floor's code) and in the benchmark program (the hook and the host's answers).
-# Uses the default preset's build, made here if need be.
-# Usage: scripts/bench-instructions.sh [TICKS]   (default 2000)
+# Uses the default preset's build, made here if need be, or the build in DIR (configured already).
+# Usage: scripts/bench-instructions.sh [--build-dir DIR] [TICKS]   (default 2000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=
+if [ "${1:-}" = --build-dir ]; then
+  build=${2:?bench-instructions: --build-dir needs a directory}; shift 2
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    echo "bench-instructions: $build is not a configured build directory" >&2; exit 2
+  fi
+fi
 ticks=${1:-2000}
 case "$ticks" in
   '' | *[!0-9]* | 0) echo "bench-instructions: TICKS must be a positive whole number, not '$ticks'" >&2; exit 2 ;;
@@ -17,9 +24,12 @@ if ! command -v valgrind > /dev/null; then
 fi
 source scripts/quietly.sh
 
-quietly cmake --preset default
-quietly cmake --build --preset default --target campspawn_bench
-bench=build/default/bench/campspawn_bench
+if [ -z "$build" ]; then
+  quietly cmake --preset default
+  build=build/default
+fi
+quietly cmake --build "$build" --target campspawn_bench
+bench=$build/bench/campspawn_bench
 
 # Runs N ticks of the plug-in or the floor (count WHICH N) and prints three numbers: the
 # instructions of the whole run, of those in the library (a file named LIBRARY) and of those in
