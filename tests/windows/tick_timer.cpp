@@ -1,8 +1,8 @@
 // Times the idle tick of Windows plug-ins under Wine, to compare builds of the same plug-in (say,
 // under different optimisation): each plug-in is loaded with LoadLibrary behind the stand-in
 // script hook, with answers that keep the player far from every site, and timed over batches of
-// ticks, the plug-ins taking turns in a random order each round. The answers are trivial and
-// unchecked, so the plug-in's own code is a larger share of each tick than in the tests' host.
+// ticks, the plug-ins taking turns in a random order each round. The stand-in hook serves the host
+// kit's hook, so every native is checked as in the tests, with trivial answers.
 //
 // Usage: campspawn_tick_timer <rounds> <ticks per batch> <plug-in path>...
 // Prints, per plug-in, the median over the rounds of the time per tick, by wall clock and by the
@@ -10,77 +10,53 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
-#include "host/game_ops.h"
+#include "hostkit/hook.h"
+#include "hostkit/natives.h"
 #include "standin_hook.h"
 
 namespace {
 
-constexpr SIZE_T kScriptStackBytes = 512 * 1024;
 constexpr int kIdleNatives = 98;  // the idle tick's natives: the hold test, player, clock, one distance per site
 constexpr int kWarmUpTicks = 100;
 
-LPVOID g_mainFiber = nullptr;
-LPVOID g_scriptFiber = nullptr;
-void (*g_entry)() = nullptr;
-std::uint64_t g_hash = 0;
-int g_natives = 0;
-unsigned long long g_result[4] = {};
+// The host kit's host with trivial answers: not on hold, alive, far from every site.
+struct TimerHost : hostkit::Host {
+    int natives = 0;
+    bool faulted = false;
 
-VOID CALLBACK runScript(LPVOID /*unused*/)
-{
-    g_entry();
-    std::fprintf(stderr, "the script returned\n");
-    std::exit(1);
-}
-
-void scriptRegister(HINSTANCE__* /*module*/, void (*entry)())
-{
-    g_entry = entry;
-    g_scriptFiber = CreateFiber(kScriptStackBytes, runScript, nullptr);
-}
-void scriptUnregister(HINSTANCE__* /*module*/)
-{
-    DeleteFiber(g_scriptFiber);
-    g_scriptFiber = nullptr;
-}
-void scriptWait(unsigned long /*milliseconds*/) { SwitchToFiber(g_mainFiber); }
-void nativeInit(unsigned long long hash)
-{
-    g_hash = hash;
-    ++g_natives;
-}
-void nativePush64(unsigned long long /*value*/) {}
-
-unsigned long long* nativeCall()
-{
-    const auto set32 = [](std::uint32_t value) { g_result[0] = value; };
-    g_result[0] = g_result[1] = g_result[2] = 0;
-    switch (g_hash) {
-    case kGetPlayerPedNative: set32(1000); break;
-    case kGetPlayerIdNative: set32(7); break;
-    case kGetClockHoursNative: set32(12); break;
-    case kHashStringNative: set32(0x1234567u); break;
-    case kDistanceBetweenNative: set32(std::bit_cast<std::uint32_t>(100000.0f)); break;  // far from every site
-    default: break;  // not on hold, not dead, at the origin
+    hostkit::Answer answer(const hostkit::Call& call) override
+    {
+        ++natives;
+        switch (call.id()) {
+        case hostkit::Native::GetPlayerPed: return hostkit::Answer::of(1000);
+        case hostkit::Native::GetPlayerId: return hostkit::Answer::of(7);
+        case hostkit::Native::GetClockHours: return hostkit::Answer::ofInt(12);
+        case hostkit::Native::DistanceBetween: return hostkit::Answer::ofFloat(100000.0f);
+        default: return hostkit::Answer::of(0);
+        }
     }
-    return g_result;
-}
+    void fault(const std::string& what) override
+    {
+        if (!faulted)
+            std::fprintf(stderr, "protocol fault: %s\n", what.c_str());
+        faulted = true;
+    }
+};
 
-constexpr StandinHookTable kTable = {scriptRegister, scriptUnregister, scriptWait, nativeInit, nativePush64, nativeCall};
+TimerHost g_host;
 
-// One tick: the script resumed up to its next wait. Returns the natives it made.
-int tick()
+// One tick: the plug-in's script resumed up to its next wait. Returns the natives it made.
+int tick(hostkit::Script& script)
 {
-    g_natives = 0;
-    SwitchToFiber(g_scriptFiber);
-    return g_natives;
+    g_host.natives = 0;
+    script.resume();
+    return g_host.natives;
 }
 
 double threadSeconds()
@@ -100,13 +76,14 @@ struct Batch {
 bool timeBatch(const char* path, int ticks, Batch& batch)
 {
     const HMODULE plugin = LoadLibraryA(path);
-    if (plugin == nullptr || g_scriptFiber == nullptr) {
+    hostkit::Script* script = plugin != nullptr ? hostkit::scriptOf(reinterpret_cast<HINSTANCE__*>(plugin)) : nullptr;
+    if (script == nullptr) {
         std::fprintf(stderr, "%s: not loaded or no script registered (error %lu)\n", path, GetLastError());
         return false;
     }
     int natives = 0;
     for (int i = 0; i < kWarmUpTicks; ++i)
-        natives = tick();
+        natives = tick(*script);
     if (natives != kIdleNatives) {
         std::fprintf(stderr, "%s: a tick made %d natives, not the idle tick's %d\n", path, natives, kIdleNatives);
         return false;
@@ -117,11 +94,11 @@ bool timeBatch(const char* path, int ticks, Batch& batch)
     QueryPerformanceCounter(&start);
     int total = 0;
     for (int i = 0; i < ticks; ++i)
-        total += tick();
+        total += tick(*script);
     QueryPerformanceCounter(&end);
     const double cpuEnd = threadSeconds();
     FreeLibrary(plugin);
-    if (total != ticks * kIdleNatives) {
+    if (total != ticks * kIdleNatives || g_host.faulted) {
         std::fprintf(stderr, "%s: the ticks left the idle state\n", path);
         return false;
     }
@@ -151,16 +128,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rounds and ticks must be positive\n");
         return 2;
     }
-    g_mainFiber = ConvertThreadToFiber(nullptr);
+    // The stand-in hook serves the kit's hook, as in the tests' stand-in game.
     const HMODULE hook = LoadLibraryA("ScriptHookRDR2.dll");
     const auto install =
         hook != nullptr ? reinterpret_cast<StandinInstallFn>(reinterpret_cast<void*>(GetProcAddress(hook, "standinInstall")))
                         : nullptr;
-    if (g_mainFiber == nullptr || install == nullptr) {
-        std::fprintf(stderr, "no fiber or no stand-in hook\n");
+    if (install == nullptr) {
+        std::fprintf(stderr, "no stand-in hook\n");
         return 1;
     }
-    install(&kTable);
+    hostkit::installHost(&g_host);
+    install(&hostkit::hookFunctions());
 
     const int plugins = argc - 3;
     std::vector<std::vector<double>> wall(plugins), cpu(plugins);
