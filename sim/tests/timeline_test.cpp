@@ -72,7 +72,7 @@ TEST_F(SimTest, EveryLineNamesItsSequenceAndTheSummaryEachAmbushsCourse)
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output.rfind("game clock    game time  what happened\n", 0), 0u) << run.output.substr(0, 200);
 
-    const std::set<std::string> sequences = {"member", "approach", "victory", "departure"};
+    const std::set<std::string> sequences = {"member", "spawn", "approach", "victory", "departure"};
     for (const json& speech : ofKind(run.events, "speech"))
         EXPECT_TRUE(sequences.contains(speech["sequence"].get<std::string>())) << speech.dump();
     EXPECT_EQ(countLines(run.output, "  [approach] player says "), 14);
