@@ -80,16 +80,19 @@ Arguments parseArguments(int argc, char** argv)
                 throw UsageError{flag + ": given twice"};
             into = value;
         };
-        if (arg == "--help" || arg == "-h") {
-            args.help = true;
-            if (i + 1 < argc && std::string(argv[i + 1]) == "scenario") {
-                args.helpScenario = true;
-                ++i;
+        if (arg == "--help" || arg == "-h" || arg.starts_with("--help=")) {
+            // The topic: after '=', or the word after the flag unless it is a flag itself.
+            std::optional<std::string> topic;
+            if (arg.starts_with("--help="))
+                topic = arg.substr(std::string("--help=").size());
+            else if (i + 1 < argc && argv[i + 1][0] != '-')
+                topic = argv[++i];
+            if (topic && *topic != "scenario") {
+                const std::string given = arg.starts_with("--help=") ? arg : arg + " " + *topic;
+                throw UsageError{given + ": unknown help topic (the one topic is scenario)"};
             }
-        } else if (arg.starts_with("--help=")) {
-            if (arg != "--help=scenario")
-                throw UsageError{arg + ": unknown help topic (the one topic is scenario)"};
-            args.help = args.helpScenario = true;
+            args.help = true;
+            args.helpScenario = topic.has_value();
         } else if (arg == "--version") {
             args.version = true;
         } else if (arg == "--strict") {
