@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/names.h"
+#include "site_lookup.h"
 #include "site_names.h"
 #include "timeline.h"
 #include "world.h"

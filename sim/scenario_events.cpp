@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "scenario_reader.h"
-#include "site_names.h"
+#include "timeline.h"
 #include "world.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "data/sites.h"
 #include "site_names.h"
+#include "timeline.h"
 
 using nlohmann::json;
 
@@ -103,11 +104,11 @@ Vec3 Reader::place(const json& value, const std::string& field, std::string* lab
     const json& rowValue = site["row"];
     if (!rowValue.is_number_integer() || rowValue.get<long long>() < 0 ||
         rowValue.get<long long>() >= static_cast<long long>(table.size()))
-        fail(join(siteField, "row"), "must be a row of the " + groupName + " table, 0 to " +
+        fail(join(siteField, "row"), "must be a row of the " + std::string(siteGroupName(*group)) + " table, 0 to " +
                                          std::to_string(table.size() - 1));
     const auto row = static_cast<std::size_t>(rowValue.get<long long>());
     Vec3 p = table[row];
-    *label = groupName + " " + std::to_string(row);
+    *label = siteName(*group, row);
     if (value.contains("offset")) {
         const Vec3 offset = point(value["offset"], join(field, "offset"));
         p = {p.x + offset.x, p.y + offset.y, p.z + offset.z};

@@ -13,6 +13,7 @@
 #include "data/sites.h"
 #include "plugin/plugin.h"
 #include "site_names.h"
+#include "timeline.h"
 
 namespace {
 

@@ -19,6 +19,25 @@ std::string formatClock(const Stamp& stamp)
     return text;
 }
 
+std::string formatCoordinate(double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    while (!result.empty() && result.back() == '0')
+        result.pop_back();
+    if (!result.empty() && result.back() == '.')
+        result.pop_back();
+    if (result == "-0")
+        result = "0";
+    return result;
+}
+
+std::string place(const Vec3& p)
+{
+    return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
+}
+
 void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line)
 {
     if (text_ == nullptr && !keepEvents_)

@@ -48,5 +48,10 @@ std::string formatGameTime(double seconds);
 // The in-game clock of a stamp: "day 1 10:25".
 std::string formatClock(const Stamp& stamp);
 
+// A coordinate with at most three decimals and no trailing zeros: "-857.478", "30".
+std::string formatCoordinate(double value);
+// A point as "(x, y, z)" with formatCoordinate.
+std::string place(const Vec3& p);
+
 // A point as a JSON array [x, y, z].
 inline nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }

@@ -2,6 +2,7 @@
 // the scenario's description promises.
 #include <algorithm>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -53,9 +54,10 @@ TEST_F(SimShippedScenarioTest, SwampCampAgainAfterTheCooldownIsWaitedOut)
         EXPECT_EQ(speech["speaker"], "player") << speech.dump();
         spawnLines += speech["sequence"] == "spawn";
     }
-    EXPECT_EQ(spawnLines, 10u);
+    EXPECT_EQ(spawnLines, 2 * golden::formation().size());
     EXPECT_EQ(run.output.find("[member]"), std::string::npos);
-    EXPECT_NE(run.output.find(" by the player (10 of them as members appeared), 0 by members\n"), std::string::npos)
+    EXPECT_NE(run.output.find(" by the player (" + std::to_string(spawnLines) + " of them as members appeared), 0 by members\n"),
+              std::string::npos)
         << run.output;
 
     const std::vector<json> summary = ofKind(run.events, "summary");
@@ -113,7 +115,7 @@ TEST_F(SimShippedScenarioTest, LinesUnderWayOutlastTheHoldAndThePlayersDeath)
     ASSERT_EQ(holdOff.size(), 1u);
     EXPECT_EQ(holdOn[0]["clock"], holdOff[0]["clock"]);
     const std::vector<json> falls = ofKind(run.events, "member-dead");
-    ASSERT_EQ(falls.size(), 5u);
+    ASSERT_EQ(falls.size(), golden::formation().size());
     for (const json& fall : falls) {
         EXPECT_EQ(fall["cause"], "fight");
         EXPECT_FALSE(timeOf(fall) > timeOf(holdOn[0]) && timeOf(fall) < timeOf(holdOff[0])) << fall.dump();
@@ -133,13 +135,13 @@ TEST_F(SimShippedScenarioTest, LinesUnderWayOutlastTheHoldAndThePlayersDeath)
         if (speech["sequence"] == "victory")
             victoryLines.push_back(speech);
     }
-    ASSERT_EQ(victoryLines.size(), 3u);
+    ASSERT_EQ(victoryLines.size(), golden::sequence(golden::Kind::Victory, SiteGroup::Bandito).size());
     EXPECT_LT(timeOf(victoryLines.front()), timeOf(death[0]));
     const double lastLine = timeOf(victoryLines.back());
     EXPECT_GT(lastLine, timeOf(death[0]));
 
     const std::vector<json> deleted = ofKind(run.events, "deleted");
-    ASSERT_EQ(deleted.size(), 5u);
+    ASSERT_EQ(deleted.size(), golden::formation().size());
     for (const json& removal : deleted) {
         EXPECT_EQ(removal["reason"], "player-dead");
         EXPECT_EQ(removal["alive"], false);

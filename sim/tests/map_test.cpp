@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(SimMapTest, MarksDeathsRespawnsAndClearedBodiesWhereTheyHappened)
         std::size_t deaths, respawns, bodies;
     };
     const std::vector<Case> cases = {
-        {"default", "", 0, 0, 5},
+        {"default", "", 0, 0, golden::formation().size()},
         {"death", CAMPSPAWN_SCENARIO_DIR "/death.json", 1, 1, 0},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // exact line the sim prints for it. A refusal is that line, status 2 and no output written; a
 // warning (a line that --strict makes "... (an error with --strict)") is printed as a warning
 // and the run goes on without --strict.
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -56,8 +57,11 @@ const std::vector<Refusal>& refusals()
         {"clock with a space", R"({"variant": "8h", "clock": {"start": " 10:05"}, "route": [{"pos": [0, 0, 0]}]})",
          R"(clock.start: must be a time of day "HH:MM")"},
         // Places and the route.
-        {"site row out of range", R"({"variant": "8h", "route": [{"site": {"group": "Swamp", "row": 2}}]})",
-         "route[0].site.row: must be a row of the Swamp table, 0 to 1"},
+        {"site row out of range",
+         R"({"variant": "8h", "route": [{"site": {"group": "Swamp", "row": )" +
+             std::to_string(golden::sitesOf(SiteGroup::Swamp).size()) + "}}]}",
+         "route[0].site.row: must be a row of the Swamp table, 0 to " +
+             std::to_string(golden::sitesOf(SiteGroup::Swamp).size() - 1)},
         {"unknown group", R"({"variant": "8h", "route": [{"site": {"group": "Pirate", "row": 0}}]})",
          R"(route[0].site.group: unknown site group "Pirate" (Duster, Exconfed, Swamp, Inbred, Mountainman, Bandito))"},
         {"route too slow to finish",

@@ -1,8 +1,10 @@
 // The sim's command line: its mistakes, standard output as an output, --version, --list-sites,
 // and the scenario reference that --help prints.
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -17,7 +19,11 @@ TEST_F(SimTest, CommandLineMistakesAreOneLineAndStatusTwo)
         {{scenario, "--map", "/nonexistent-dir/map.svg"}, "--map /nonexistent-dir/map.svg: no writable directory /nonexistent-dir"},
         {{scenario, "--map", scenario}, "--map " + scenario + ": is the scenario file"},
         {{"--json", "-", "--map", "-"}, "--json and --map cannot both go to standard output (-)"},
-        {{"--list-sites", "Pirate"}, R"(--list-sites: unknown group "Pirate" (Duster, Exconfed, Swamp, Inbred, Mountainman, Bandito))"},
+        {{"--list-sites", "Swamp", "Pirate"}, R"(--list-sites: unknown group "Pirate" (Duster, Exconfed, Swamp, Inbred, Mountainman, Bandito))"},
+        {{"--list-sites", "Swamp", "near", "1", "2"}, "--list-sites: near goes first, alone: --list-sites near X Y [RADIUS]"},
+        {{"--list-sites", "near", "1"}, "--list-sites near X Y [RADIUS]: give two or three numbers after near"},
+        {{"--list-sites", "near", "1", "north"}, R"(--list-sites near X Y [RADIUS]: X and Y must be numbers, not "north")"},
+        {{"--list-sites", "near", "1", "-2", "0"}, R"(--list-sites near X Y [RADIUS]: RADIUS must be a number greater than 0, not "0")"},
         {{"--list-sites", "--map", "map.svg"}, "--list-sites: plays nothing; give it no scenario, --json, --map or --strict"},
         {{"--help=scenarios"}, "--help=scenarios: unknown help topic (the one topic is scenario)"},
         {{"--help", "foo"}, "--help foo: unknown help topic (the one topic is scenario)"},
@@ -63,32 +69,87 @@ TEST_F(SimTest, DashWritesAnOutputToStandardOutputAndTheTimelineToStandardError)
     EXPECT_EQ(map.errors.find("map written"), std::string::npos);
 }
 
+// A site row as --list-sites prints it, from the golden row; `distance` is the column's text.
+std::string listedRow(const golden::SiteRow& site, const std::string& distance = "")
+{
+    const auto coordinate = [](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", value);
+        std::string trimmed = text;
+        trimmed.erase(trimmed.find_last_not_of('0') + 1);
+        if (trimmed.back() == '.')
+            trimmed.pop_back();
+        return trimmed;
+    };
+    std::string shared;
+    for (const golden::SiteRow& earlier : golden::sites()) {
+        if (&earlier == &site)
+            break;
+        if (earlier.x == site.x && earlier.y == site.y && earlier.z == site.z) {
+            shared = std::string("  (one site with ") + golden::group(earlier.group).name + " " +
+                     std::to_string(earlier.row) + ": the same point)";
+            break;
+        }
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "%-12s %3d %10s %10s %10s%s  %s%s\n", golden::group(site.group).name, site.row,
+                  coordinate(site.x).c_str(), coordinate(site.y).c_str(), coordinate(site.z).c_str(), distance.c_str(),
+                  site.model, shared.c_str());
+    return line;
+}
+
+const std::string kListHeader = "group        row          x          y          z  member model\n";
+
+// Every golden row, in scan order, with its model; a group or several, named in any case.
 TEST_F(SimTest, ListSitesShowsEveryRowWithItsModel)
 {
-    const SimRun all = runSim({"--list-sites"});
-    ASSERT_EQ(all.status, 0) << all.errors;
-    std::istringstream lines(all.output);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line, "group        row          x          y          z  member model");
-    std::map<std::string, int> rows;
-    const std::regex row(R"((\w+) +(\d+) +(-?[\d.]+) +(-?[\d.]+) +(-?[\d.]+)  (\w+))");
-    while (std::getline(lines, line)) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, row)) << line;
-        EXPECT_EQ(std::stoi(match[2]), rows[match[1]]++) << line;  // rows in order from 0
+    std::string all = kListHeader, swampAndExconfed = kListHeader;
+    for (const golden::SiteRow& site : golden::sites()) {
+        all += listedRow(site);
+        if (site.group == SiteGroup::Swamp || site.group == SiteGroup::Exconfed)
+            swampAndExconfed += listedRow(site);
     }
-    EXPECT_EQ(rows, (std::map<std::string, int>{{"Bandito", 9}, {"Duster", 38}, {"Exconfed", 9},
-                                                 {"Inbred", 12}, {"Mountainman", 17}, {"Swamp", 2}}));
-    // The Duster model follows the site's x.
-    EXPECT_NE(all.output.find("Duster         0  -1840.841    1860.41    246.471  G_M_M_UNIDUSTER_02\n"), std::string::npos);
-    EXPECT_NE(all.output.find("Duster         3   -857.478    1402.56    230.655  g_m_m_uniduster_01\n"), std::string::npos);
+    const SimRun listed = runSim({"--list-sites"});
+    EXPECT_EQ(listed.status, 0) << listed.errors;
+    EXPECT_EQ(listed.output, all);
 
-    const SimRun swamp = runSim({"--list-sites", "Swamp"});
-    EXPECT_EQ(swamp.status, 0);
-    EXPECT_EQ(swamp.output, "group        row          x          y          z  member model\n"
-                            "Swamp          0   1638.147   -993.645     41.726  g_m_m_uniswamp_01\n"
-                            "Swamp          1   1756.714    -1128.9     41.876  g_m_m_uniswamp_01\n");
+    const SimRun two = runSim({"--list-sites", "swamp", "EXCONFED"});
+    EXPECT_EQ(two.status, 0) << two.errors;
+    EXPECT_EQ(two.output, swampAndExconfed);
+}
+
+// The sites near a spot, nearest first, with their ground distance; none that close is one line.
+TEST_F(SimTest, ListSitesNearASpotSortsByDistance)
+{
+    const golden::SiteRow& swamp = golden::site(SiteGroup::Swamp, 0);
+    std::vector<std::pair<double, const golden::SiteRow*>> near;
+    for (const golden::SiteRow& site : golden::sites()) {
+        const double distance = std::hypot(double(site.x) - swamp.x, double(site.y) - swamp.y + 10);
+        if (distance <= 400)
+            near.emplace_back(distance, &site);
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_GE(near.size(), 2u);
+    std::string expected = "group        row          x          y          z  distance  member model\n";
+    for (const auto& [distance, site] : near) {
+        char tenths[32], column[32];
+        std::snprintf(tenths, sizeof tenths, "%.1f", std::round(distance * 10) / 10);
+        std::string text = tenths;
+        if (text.ends_with(".0"))
+            text.resize(text.size() - 2);
+        std::snprintf(column, sizeof column, " %9s", text.c_str());
+        expected += listedRow(*site, column);
+    }
+    char x[32], y[32];
+    std::snprintf(x, sizeof x, "%.3f", swamp.x);
+    std::snprintf(y, sizeof y, "%.3f", swamp.y - 10);
+    const SimRun listed = runSim({"--list-sites", "near", x, y, "400"});
+    EXPECT_EQ(listed.status, 0) << listed.errors;
+    EXPECT_EQ(listed.output, expected);
+
+    const SimRun far = runSim({"--list-sites", "near", "-90000", "-90000", "5"});
+    EXPECT_EQ(far.status, 0) << far.errors;
+    EXPECT_TRUE(far.output.starts_with("no site within 5 of (-90000, -90000); the nearest is ")) << far.output;
 }
 
 // --help scenario prints the README's reference, and the reference's example plays cleanly.

@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST_F(SimTest, DefaultScenarioAmbushesTheSameCampTwiceWithOneVictoryAndOneDepar
     EXPECT_EQ(ambushes[0]["group"], "Duster");
     EXPECT_EQ(ambushes[1]["group"], ambushes[0]["group"]);
     EXPECT_EQ(ambushes[1]["row"], ambushes[0]["row"]);
-    EXPECT_EQ(ofKind(events, "created").size(), 10u);
+    EXPECT_EQ(ofKind(events, "created").size(), 2 * golden::formation().size());
     EXPECT_EQ(ofKind(events, "victory").size(), 1u);
     EXPECT_EQ(ofKind(events, "departure").size(), 1u);
     EXPECT_EQ(ofKind(events, "cooldown-reset").size(), 1u);
@@ -33,7 +34,7 @@ TEST_F(SimTest, DefaultScenarioAmbushesTheSameCampTwiceWithOneVictoryAndOneDepar
         EXPECT_TRUE(firstAmbush.contains(e["ped"].get<std::uint32_t>()));
         EXPECT_EQ(e["reason"], "body-cleared");
     }
-    EXPECT_EQ(ofKind(events, "deleted").size(), 5u);
+    EXPECT_EQ(ofKind(events, "deleted").size(), golden::formation().size());
     for (const json& e : ofKind(events, "left"))
         EXPECT_TRUE(e["alive"].get<bool>()) << e.dump();
     expectPedsAccountedFor(events);
@@ -101,7 +102,7 @@ TEST_F(SimTest, DeathRemovesEveryMemberAndNothingSpawnsWhileThePlayerIsDead)
     EXPECT_EQ(deaths, 1);
     // The camp is live again once the player is back: the cooldown ran out while he lay dead.
     EXPECT_EQ(ofKind(run.events, "ambush").size(), 2u);
-    EXPECT_EQ(ofKind(run.events, "deleted").size(), 5u);
+    EXPECT_EQ(ofKind(run.events, "deleted").size(), golden::formation().size());
     expectPedsAccountedFor(run.events);
 }
 

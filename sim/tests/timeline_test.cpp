@@ -3,6 +3,7 @@
 // ambush's course in the summary.
 #include <algorithm>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -44,13 +45,14 @@ TEST_F(SimTest, SleepsOfADayAndMoreRunTheCooldownOut)
 TEST_F(SimTest, ASiteInReachThatStaysQuietIsExplainedOnce)
 {
     // Mountainman rows 15 and 16 lie about 37 apart: riding in from the east, row 15 comes in
-    // reach first and spawns; row 16 then stays quiet while that ambush is on.
+    // reach first and spawns; row 16 then stays quiet while that ambush is on. A group is named
+    // in any case, and told by its own name.
     const SimRun run = play(writeScenario("quiet.json", R"({
         "variant": "8h",
         "fight": false,
         "route": [
             {"site": {"group": "Mountainman", "row": 16}, "offset": [300, 0, 0]},
-            {"site": {"group": "Mountainman", "row": 16}, "offset": [10, 0, 0], "pause": 60}
+            {"site": {"group": "mountainMAN", "row": 16}, "offset": [10, 0, 0], "pause": 60}
         ]
     })").string());
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -75,18 +77,24 @@ TEST_F(SimTest, EveryLineNamesItsSequenceAndTheSummaryEachAmbushsCourse)
     const std::set<std::string> sequences = {"member", "spawn", "approach", "victory", "departure"};
     for (const json& speech : ofKind(run.events, "speech"))
         EXPECT_TRUE(sequences.contains(speech["sequence"].get<std::string>())) << speech.dump();
-    EXPECT_EQ(countLines(run.output, "  [approach] player says "), 14);
-    EXPECT_EQ(countLines(run.output, "  [member] member "), 10);
+    // Two ambushes at Duster 3: each member's call, and the approach lines of each.
+    const int approach = static_cast<int>(golden::sequence(golden::Kind::Approach, SiteGroup::Duster).size());
+    const int members = static_cast<int>(golden::formation().size());
+    EXPECT_EQ(countLines(run.output, "  [approach] player says "), 2 * approach);
+    EXPECT_EQ(countLines(run.output, "  [member] member "), 2 * members);
 
     const std::vector<json> summary = ofKind(run.events, "summary");
     ASSERT_EQ(summary.size(), 1u);
     const json& ambushes = summary[0]["ambushes"];
     ASSERT_EQ(ambushes.size(), 2u);
     EXPECT_EQ(ambushes[0]["outcome"], "won");
-    EXPECT_EQ(ambushes[0]["lines"], (json{{"approach", 7}, {"victory", 5}, {"departure", 4}}));
+    EXPECT_EQ(ambushes[0]["lines"],
+              (json{{"approach", approach},
+                    {"victory", golden::sequence(golden::Kind::Victory, SiteGroup::Duster).size()},
+                    {"departure", golden::sequence(golden::Kind::Departure, SiteGroup::Duster).size()}}));
     EXPECT_EQ(ambushes[0]["left"], (json{{"standing", 0}, {"dead", 0}}));
     EXPECT_EQ(ambushes[1]["outcome"], "under way at the end");
-    EXPECT_EQ(ambushes[1]["left"], (json{{"standing", 5}, {"dead", 0}}));
+    EXPECT_EQ(ambushes[1]["left"], (json{{"standing", golden::formation().size()}, {"dead", 0}}));
     EXPECT_NE(run.output.find("  #1 Duster 3 at day 1 10:25: won after "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("median "), std::string::npos);
     EXPECT_NE(run.output.find("99th percentile "), std::string::npos);
