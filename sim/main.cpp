@@ -192,6 +192,27 @@ void report(const char* kind, const std::string& message)
 void reportError(const std::string& message) { report("", message); }
 void reportWarning(const std::string& message) { report("warning: ", message); }
 
+// The reference is the README's Markdown; a terminal gets it as plain text, without the code
+// fences' lines and the backticks around names.
+std::string plainText(const std::string& markdown)
+{
+    std::string text;
+    std::size_t from = 0;
+    while (from < markdown.size()) {
+        std::size_t end = markdown.find('\n', from);
+        end = end == std::string::npos ? markdown.size() : end + 1;
+        const std::string line = markdown.substr(from, end - from);
+        from = end;
+        if (line.starts_with("```"))
+            continue;
+        for (const char c : line) {
+            if (c != '`')
+                text += c;
+        }
+    }
+    return text;
+}
+
 constexpr double kNearRadius = 300;
 
 // --list-sites: the table of the groups named, or of the sites near a spot.
@@ -231,7 +252,12 @@ int main(int argc, char** argv)
     try {
         args = parseArguments(argc, argv);
         if (args.help) {
-            std::fputs(args.helpScenario ? kScenarioReference : kUsage, stdout);
+            if (!args.helpScenario)
+                std::fputs(kUsage, stdout);
+            else if (isatty(STDOUT_FILENO) != 0)
+                std::fputs(plainText(kScenarioReference).c_str(), stdout);
+            else
+                std::fputs(kScenarioReference, stdout);
             return 0;
         }
         if (args.version) {

@@ -1,7 +1,9 @@
 // Event log formatting.
 #include "timeline.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 std::string formatGameTime(double seconds)
 {
@@ -71,10 +73,42 @@ void Timeline::note(const std::string& line) const
         std::fprintf(text_, "%s\n", line.c_str());
 }
 
+namespace {
+
+double shortestDecimal(float value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text - 1, value);
+    *written.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
+
+// The positions in `value`, at any depth, with their shortest decimals.
+nlohmann::json shortPositions(const nlohmann::json& value)
+{
+    nlohmann::json result = value;
+    if (value.is_array()) {
+        for (nlohmann::json& element : result)
+            element = shortPositions(element);
+    } else if (value.is_object()) {
+        for (auto& [key, field] : result.items()) {
+            if ((key == "pos" || key == "site") && field.is_array()) {
+                for (nlohmann::json& coordinate : field)
+                    coordinate = shortestDecimal(coordinate.get<float>());
+            } else {
+                field = shortPositions(field);
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
 std::string Timeline::jsonLines() const
 {
     std::string text;
     for (const nlohmann::json& event : events_)
-        text += event.dump() + '\n';
+        text += shortPositions(event).dump() + '\n';
     return text;
 }

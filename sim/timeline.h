@@ -34,7 +34,9 @@ public:
     bool active() const { return text_ != nullptr || keepEvents_; }
 
     const std::vector<nlohmann::json>& events() const { return events_; }
-    // Every event as one JSON object per line.
+    // Every event as one JSON object per line. Positions ("pos", "site") are written as the
+    // shortest decimals that read back as the same floats: 1638.147, not the float's exact
+    // 1638.14697265625.
     std::string jsonLines() const;
 
 private:
@@ -53,5 +55,6 @@ std::string formatCoordinate(double value);
 // A point as "(x, y, z)" with formatCoordinate.
 std::string place(const Vec3& p);
 
-// A point as a JSON array [x, y, z].
+// A point as a JSON array [x, y, z], each the float's exact value; the log writes them shorter
+// (jsonLines).
 inline nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }

@@ -1,5 +1,8 @@
 // The sim's command line: its mistakes, standard output as an output, --version, --list-sites,
 // and the scenario reference that --help prints.
+#include <cerrno>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <regex>
@@ -150,6 +153,85 @@ TEST_F(SimTest, ListSitesNearASpotSortsByDistance)
     const SimRun far = runSim({"--list-sites", "near", "-90000", "-90000", "5"});
     EXPECT_EQ(far.status, 0) << far.errors;
     EXPECT_TRUE(far.output.starts_with("no site within 5 of (-90000, -90000); the nearest is ")) << far.output;
+}
+
+// Every code fence of the README is a line of its own, and the fences pair up: an opening one
+// may name a language, a closing one is bare.
+TEST_F(SimTest, ReadmeCodeFencesAreWhole)
+{
+    std::istringstream readme(readFile(CAMPSPAWN_README));
+    bool inBlock = false;
+    int number = 0, blocks = 0;
+    const std::regex opening("```[a-z]*");
+    for (std::string line; std::getline(readme, line);) {
+        ++number;
+        if (line.find("```") == std::string::npos)
+            continue;
+        if (inBlock) {
+            EXPECT_EQ(line, "```") << "README.md:" << number << ": a closing fence stands alone";
+        } else {
+            EXPECT_TRUE(std::regex_match(line, opening)) << "README.md:" << number << ": " << line;
+            ++blocks;
+        }
+        inBlock = !inBlock;
+    }
+    EXPECT_FALSE(inBlock) << "the README ends inside a code block";
+    EXPECT_GE(blocks, 5);
+}
+
+// What the sim prints to standard output when that is a terminal, line ends as written.
+std::string outputOnTerminal(const std::vector<std::string>& args)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+        return "(no terminal)";
+    std::vector<std::string> argv = {CAMPSPAWN_SIM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& arg : argv)
+        cargv.push_back(arg.data());
+    cargv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, ptsname(terminal), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = 0;
+    std::string output;
+    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+        // Read until the terminal's last writer is gone (EIO).
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(terminal, buffer, sizeof buffer);
+            if (got > 0)
+                output.append(buffer, static_cast<std::size_t>(got));
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);
+    std::erase(output, '\r');
+    return output;
+}
+
+// On a terminal the reference is plain text: the same words without fences and backticks.
+TEST_F(SimTest, ScenarioHelpOnATerminalIsPlainText)
+{
+    const std::string markdown = runSim({"--help", "scenario"}).output;
+    const std::string plain = outputOnTerminal({"--help", "scenario"});
+    EXPECT_EQ(plain.find('`'), std::string::npos);
+    EXPECT_NE(plain.find("Top-level fields:\n- variant (string, required)"), std::string::npos) << plain.substr(0, 400);
+    std::string expected;
+    std::istringstream lines(markdown);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("```"))
+            expected += line + "\n";
+    }
+    std::erase(expected, '`');
+    EXPECT_EQ(plain, expected);
 }
 
 // --help scenario prints the README's reference, and the reference's example plays cleanly.

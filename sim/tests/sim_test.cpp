@@ -1,5 +1,7 @@
 // Plays scenarios through campspawn-sim and checks the events it logs with --json.
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <regex>
 #include <set>
 
@@ -71,6 +73,37 @@ TEST_F(SimTest, SameScenarioAndSeedGiveTheSameEvents)
     const SimRun other = play(writeScenario("reseeded.json", reseeded.dump()).string());
     ASSERT_EQ(other.status, 0) << other.errors;
     EXPECT_NE(readFile(file("events.jsonl")), logs[0]);
+}
+
+// Every position in the log is the shortest decimal that reads back as the same float; the first
+// member stands at the golden site plus the formation's first offset, added in floats.
+TEST_F(SimTest, LogPositionsAreTheShortestDecimalsOfTheirFloats)
+{
+    const SimRun run = play("");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string log = readFile(file("events.jsonl"));
+    const auto shortest = [](float value) {
+        char text[32];
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    };
+    const std::regex position(R"re("(pos|site)":\[([^\]]*)\])re");
+    int numbers = 0;
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), position); match != std::sregex_iterator(); ++match) {
+        std::istringstream values((*match)[2].str());
+        for (std::string value; std::getline(values, value, ',');) {
+            EXPECT_EQ(value, shortest(std::strtof(value.c_str(), nullptr))) << (*match)[0];
+            ++numbers;
+        }
+    }
+    EXPECT_GT(numbers, 30);
+
+    const golden::SiteRow& site = golden::site(SiteGroup::Duster, 3);
+    const golden::Offset& first = golden::formation()[0];
+    const std::string expected = "[" + shortest(site.x + first.dx) + "," + shortest(site.y + first.dy) + "," +
+                                 shortest(site.z + first.dz) + "]";
+    const std::vector<json> created = ofKind(run.events, "created");
+    ASSERT_FALSE(created.empty());
+    EXPECT_NE(log.find("\"ped\":" + created[0]["ped"].dump() + ",\"pos\":" + expected), std::string::npos) << expected;
 }
 
 TEST_F(SimTest, DeathRemovesEveryMemberAndNothingSpawnsWhileThePlayerIsDead)
