@@ -13,6 +13,7 @@
 #include "data/sites.h"
 #include "host.h"
 #include "hostkit/geometry.h"
+#include "plugin/plugin.h"
 #include "plugin_state.h"
 #include "site_names.h"
 #include "soak_scenario.h"
@@ -25,8 +26,6 @@ namespace {
 
 using hostkit::Native;
 using nlohmann::json;
-
-constexpr float kTriggerRadius = 50.0f;
 
 Vec3 sitePoint(const json& event)
 {
