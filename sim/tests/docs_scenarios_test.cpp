@@ -95,7 +95,9 @@ TEST_F(SimShippedScenarioTest, ARespawnWithinTheLinesIsNoDeathToThePlugin)
     ASSERT_EQ(resets.size(), 1u);
     EXPECT_GE(resets[0]["minutesSinceAmbush"].get<int>(), 24 * 60);
     EXPECT_NE(run.output.find("COOLDOWN RESET: every site live again, "), std::string::npos);
-    for (const json& ambush : ofKind(run.events, "summary")[0]["ambushes"])
+    const std::vector<json> summary = ofKind(run.events, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    for (const json& ambush : summary[0]["ambushes"])
         EXPECT_EQ(ambush["outcome"], "won") << ambush.dump();
     expectPedsAccountedFor(run.events);
 }
