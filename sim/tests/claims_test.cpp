@@ -277,6 +277,9 @@ TEST(Claims, FollowThePluginThroughDeathsHoldsAndSleepsAroundEveryPhase)
             event(at, "sleep", R"(, "hours": 3)"),
             event(at, "kill-player") + "," + event(at + 1, "sleep", R"(, "hours": 7)") + "," +
                 event(at + 30, "respawn-player"),
+            // A death close to the reset, which the sleep brings within its 12 s.
+            event(at, "sleep", R"(, "hours": 6)") + "," + event(at + 9, "kill-player") + "," +
+                event(at + 14, "respawn-player"),
         };
         for (const char* route : {kSwampRide, kMountainmanRide}) {
             for (const std::string& events : cases) {
