@@ -16,7 +16,7 @@ constexpr std::size_t kFaultsShown = 10;
 }  // namespace
 
 SimHost::SimHost(World& world, Timeline& timeline, SimObserver* observer)
-    : world_(world), observer_(observer), narrator_(world, timeline, names_)
+    : world_(world), observer_(observer), narrator_(world, timeline, names_, world.scenario().variantHours * 60)
 {
 }
 
@@ -105,10 +105,18 @@ Answer SimHost::answerNative(const hostkit::Call& call)
         return Answer::none();
     case Native::GetPlayerPed: return Answer::of(World::kPlayerPed);
     case Native::GetPlayerId: return Answer::of(World::kPlayerId);
-    case Native::IsPlayerDead: return Answer::ofFlag(world_.playerDead());
-    case Native::IsGameOnHold: return Answer::ofFlag(world_.onHold());
-    case Native::GetClockHours: return Answer::ofInt(world_.clockHour());
-    case Native::GetClockMinutes: return Answer::ofInt(world_.clockMinute());
+    case Native::IsPlayerDead:
+        narrator_.onPlayerDeadAnswer(world_.playerDead());
+        return Answer::ofFlag(world_.playerDead());
+    case Native::IsGameOnHold:
+        narrator_.onHoldAnswer(world_.onHold());
+        return Answer::ofFlag(world_.onHold());
+    case Native::GetClockHours:
+        narrator_.onClockHoursAnswer(world_.clockHour());
+        return Answer::ofInt(world_.clockHour());
+    case Native::GetClockMinutes:
+        narrator_.onClockMinutesAnswer(world_.clockMinute());
+        return Answer::ofInt(world_.clockMinute());
     case Native::GetEntityPosition: {
         Vec3 at{};
         if (call.u32(0) == World::kPlayerPed)
@@ -124,10 +132,12 @@ Answer SimHost::answerNative(const hostkit::Call& call)
         return Answer::ofFloat(hostkit::hostDistance(a, b));
     }
     case Native::IsPedDead: {
+        narrator_.onMemberLookedAt();
         const SimPed* ped = world_.findPed(call.u32(0));
         return Answer::ofFlag(ped != nullptr && ped->dead);
     }
     case Native::GetEntityModel: {
+        narrator_.onMemberLookedAt();
         const SimPed* ped = world_.findPed(call.u32(0));
         return Answer::of(ped != nullptr ? ped->model : 0);
     }

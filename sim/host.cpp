@@ -94,7 +94,6 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
             if (options.warn)
                 options.warn(warning);
         }
-        host.narrator().afterWorldStep();
         if (!script->ended() && world.frame() >= host.wakeFrame()) {
             host.takeNativesThisRun();
             const double cpuBefore = threadCpuMicroseconds();

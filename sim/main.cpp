@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "output_file.h"
 #include "replay.h"
 #include "scenario.h"
+#include "site_listing.h"
 #include "site_names.h"
 #include "svg_map.h"
 #include "timeline.h"
@@ -24,7 +27,7 @@ constexpr int kExitBadInput = 2;
 constexpr const char* kUsage =
     "usage: campspawn-sim [SCENARIO.json] [--json EVENTS.jsonl] [--map MAP.svg] [--replay PAGE.html]\n"
     "                     [--strict]\n"
-    "       campspawn-sim --list-sites [GROUP]\n"
+    "       campspawn-sim --list-sites [GROUP...] | --list-sites near X Y [RADIUS]\n"
     "       campspawn-sim --help [scenario] | --version\n"
     "\n"
     "Loads a campspawn plug-in library the way the game's loader does and plays a scenario\n"
@@ -39,7 +42,10 @@ constexpr const char* kUsage =
     "                     FILE - is standard output (for one of the three); the timeline\n"
     "                     then goes to standard error\n"
     "  --strict           treat the scenario's warnings as errors\n"
-    "  --list-sites       list every site, or one group's: row, coordinates, member model\n"
+    "  --list-sites       list every site, or those of the groups named (in any case):\n"
+    "                     row, coordinates, member model\n"
+    "  --list-sites near X Y [RADIUS]\n"
+    "                     the sites within RADIUS (default 300) of (X, Y), nearest first\n"
     "  --help scenario    the scenario format: every field, its unit and default, an example\n"
     "  --version          show the version\n"
     "\n"
@@ -57,12 +63,22 @@ struct Arguments {
     bool helpScenario = false;
     bool version = false;
     bool listSites = false;
-    std::optional<std::string> siteGroup;
+    std::vector<std::string> siteWords;  // what follows --list-sites
 };
 
 struct UsageError {
     std::string message;
 };
+
+// The whole text as a finite number.
+std::optional<double> number(const std::string& text)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 Arguments parseArguments(int argc, char** argv)
 {
@@ -85,16 +101,19 @@ Arguments parseArguments(int argc, char** argv)
                 throw UsageError{flag + ": given twice"};
             into = value;
         };
-        if (arg == "--help" || arg == "-h") {
-            args.help = true;
-            if (i + 1 < argc && std::string(argv[i + 1]) == "scenario") {
-                args.helpScenario = true;
-                ++i;
+        if (arg == "--help" || arg == "-h" || arg.starts_with("--help=")) {
+            // The topic: after '=', or the word after the flag unless it is a flag itself.
+            std::optional<std::string> topic;
+            if (arg.starts_with("--help="))
+                topic = arg.substr(std::string("--help=").size());
+            else if (i + 1 < argc && argv[i + 1][0] != '-')
+                topic = argv[++i];
+            if (topic && *topic != "scenario") {
+                const std::string given = arg.starts_with("--help=") ? arg : arg + " " + *topic;
+                throw UsageError{given + ": unknown help topic (the one topic is scenario)"};
             }
-        } else if (arg.starts_with("--help=")) {
-            if (arg != "--help=scenario")
-                throw UsageError{arg + ": unknown help topic (the one topic is scenario)"};
-            args.help = args.helpScenario = true;
+            args.help = true;
+            args.helpScenario = topic.has_value();
         } else if (arg == "--version") {
             args.version = true;
         } else if (arg == "--strict") {
@@ -103,11 +122,13 @@ Arguments parseArguments(int argc, char** argv)
             if (args.listSites)
                 throw UsageError{"--list-sites: given twice"};
             args.listSites = true;
-            // The group is optional: the word after the flag unless it is a flag itself.
+            // Its words follow up to the next flag: group names, or "near" and numbers, which
+            // may be negative.
             if (arg.starts_with("--list-sites="))
-                args.siteGroup = arg.substr(std::string("--list-sites=").size());
-            else if (i + 1 < argc && argv[i + 1][0] != '-')
-                args.siteGroup = argv[++i];
+                args.siteWords.push_back(arg.substr(std::string("--list-sites=").size()));
+            while (i + 1 < argc && (argv[i + 1][0] != '-' ||
+                                    (!args.siteWords.empty() && args.siteWords.front() == "near" && number(argv[i + 1]))))
+                args.siteWords.push_back(argv[++i]);
         } else if (arg == "--json" || arg.starts_with("--json=")) {
             takeValue("--json", args.jsonPath);
         } else if (arg == "--map" || arg.starts_with("--map=")) {
@@ -201,19 +222,55 @@ void report(const char* kind, const std::string& message)
 void reportError(const std::string& message) { report("", message); }
 void reportWarning(const std::string& message) { report("warning: ", message); }
 
-// --list-sites: the table, or one error line naming the groups.
-int listSites(const std::optional<std::string>& groupName)
+// The reference is the README's Markdown; a terminal gets it as plain text, without the code
+// fences' lines and the backticks around names.
+std::string plainText(const std::string& markdown)
 {
-    std::optional<SiteGroup> group;
-    if (groupName) {
-        group = siteGroupByName(*groupName);
-        if (!group) {
-            reportError("--list-sites: unknown group \"" + *groupName + "\" (" + siteGroupNameList() + ")");
-            return kExitBadInput;
+    std::string text;
+    std::size_t from = 0;
+    while (from < markdown.size()) {
+        std::size_t end = markdown.find('\n', from);
+        end = end == std::string::npos ? markdown.size() : end + 1;
+        const std::string line = markdown.substr(from, end - from);
+        from = end;
+        if (line.starts_with("```"))
+            continue;
+        for (const char c : line) {
+            if (c != '`')
+                text += c;
         }
     }
-    std::fputs(siteListing(group).c_str(), stdout);
-    return 0;
+    return text;
+}
+
+constexpr double kNearRadius = 300;
+
+// --list-sites: the table of the groups named, or of the sites near a spot.
+std::string siteTable(const std::vector<std::string>& words)
+{
+    const auto isNear = [](const std::string& word) { return word == "near"; };
+    if (!words.empty() && isNear(words.front())) {
+        const std::string usage = "--list-sites near X Y [RADIUS]";
+        if (words.size() < 3 || words.size() > 4)
+            throw UsageError{usage + ": give two or three numbers after near"};
+        const std::optional<double> x = number(words[1]), y = number(words[2]);
+        const std::optional<double> radius = words.size() == 4 ? number(words[3]) : kNearRadius;
+        if (!x || !y)
+            throw UsageError{usage + ": X and Y must be numbers, not \"" + (x ? words[2] : words[1]) + "\""};
+        if (!radius || !(*radius > 0))
+            throw UsageError{usage + ": RADIUS must be a number greater than 0, not \"" + words[3] + "\""};
+        return siteListingNear(*x, *y, *radius);
+    }
+    std::vector<SiteGroup> groups;
+    for (const std::string& word : words) {
+        if (isNear(word))
+            throw UsageError{"--list-sites: near goes first, alone: --list-sites near X Y [RADIUS]"};
+        const std::optional<SiteGroup> group = siteGroupByName(word);
+        if (!group)
+            throw UsageError{"--list-sites: unknown group \"" + word + "\" (" + siteGroupNameList() + ")"};
+        groups.push_back(*group);
+    }
+    return siteListing(groups);
 }
 
 }  // namespace
@@ -225,15 +282,22 @@ int main(int argc, char** argv)
     try {
         args = parseArguments(argc, argv);
         if (args.help) {
-            std::fputs(args.helpScenario ? kScenarioReference : kUsage, stdout);
+            if (!args.helpScenario)
+                std::fputs(kUsage, stdout);
+            else if (isatty(STDOUT_FILENO) != 0)
+                std::fputs(plainText(kScenarioReference).c_str(), stdout);
+            else
+                std::fputs(kScenarioReference, stdout);
             return 0;
         }
         if (args.version) {
             std::puts("campspawn-sim " CAMPSPAWN_VERSION);
             return 0;
         }
-        if (args.listSites)
-            return listSites(args.siteGroup);
+        if (args.listSites) {
+            std::fputs(siteTable(args.siteWords).c_str(), stdout);
+            return 0;
+        }
         scenario = args.scenario ? loadScenarioFile(*args.scenario)
                                  : parseScenario(kDefaultScenarioJson, "built-in default scenario");
         checkOutputs(args);

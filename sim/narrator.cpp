@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "data/radii.h"
 #include "data/sites.h"
 #include "hostkit/geometry.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site belongs to it
 constexpr std::size_t kMembersPerAmbush = 5;
-constexpr float kTriggerRadius = 50.0f;    // the plug-in's: a site closer than this triggers
+constexpr int kMinutesPerDay = 24 * 60;
 
 std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
 {
@@ -27,8 +28,8 @@ std::size_t Narrator::PointHash::operator()(const std::array<std::uint32_t, 3>& 
     return (std::size_t{p[0]} * 1000003u) ^ (std::size_t{p[1]} * 998244353u) ^ p[2];
 }
 
-Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& names)
-    : world_(world), timeline_(timeline), names_(names)
+Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& names, int cooldownMinutes)
+    : world_(world), timeline_(timeline), names_(names), cooldownMinutes_(cooldownMinutes)
 {
     for (const SiteGroupRow& table : kSiteGroups) {
         for (std::size_t row = 0; row < table.sites.size(); ++row) {
@@ -42,7 +43,7 @@ Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& na
 const char* Narrator::sequenceName(Sequence s)
 {
     switch (s) {
-    case Sequence::Call: return "member";
+    case Sequence::Call: return "spawn";
     case Sequence::Approach: return "approach";
     case Sequence::Victory: return "victory";
     case Sequence::Departure: return "departure";
@@ -112,11 +113,8 @@ void Narrator::onCreatePed(SimPed& ped)
         ambush.clockMinutes = clockMinutesTotal();
         ambush.start = world_.stamp();
         ambushes_.push_back(ambush);
-        if (site)
-            triggered_.insert(bitsOf(site->site));
         ambushOpen_ = true;
-        scanPhase_ = ScanPhase::SpawnTick;
-        diedSinceSpawn_ = false;
+        spawnClockDue_ = true;
         nlohmann::json fields = {{"ambush", ambushes_.size() - 1}, {"model", ambush.model}};
         std::string line = "AMBUSH #" + std::to_string(ambushes_.size()) + " spawned: ";
         if (site) {
@@ -145,12 +143,12 @@ void Narrator::onDeletePed(const SimPed& ped)
     if (ped.ambush >= 0) {
         Ambush& ambush = ambushes_[static_cast<std::size_t>(ped.ambush)];
         ambush.lastDeleted = world_.stamp();
-        ambush.endedByDeath = ambush.endedByDeath || world_.playerDead();
+        ambush.endedByDeath = ambush.endedByDeath || tickSawDead_;
     }
     const double away = hostkit::distance(world_.player(), ped.position);
     const std::string who = std::to_string(ped.handle);
     std::string reason, line;
-    if (world_.playerDead()) {
+    if (tickSawDead_) {
         reason = "player-dead";
         line = "member " + who + " removed: the player is dead";
     } else if (ped.dead) {
@@ -184,6 +182,7 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
     ++playerLines_;
     if (memberSetupOpen_) {
         sequence_ = Sequence::Call;
+        ++spawnLines_;
     } else if (sequence_ == Sequence::None || sequence_ == Sequence::Call || !waitedSinceLine_) {
         // A new sequence: what just happened tells which one it is.
         int ambushOfLines = ambushes_.empty() ? -1 : static_cast<int>(ambushes_.size() - 1);
@@ -231,19 +230,72 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
 
 void Narrator::onDistanceTo(const Vec3& point)
 {
-    if (scanPhase_ == ScanPhase::Blocked && sitePoints_.contains(bitsOf(point)))
-        onScanResumed();
+    // Only the scan measures to site points.
+    if (stoppedByDeath_ && sitePoints_.contains(bitsOf(point))) {
+        stoppedByDeath_ = false;
+        emit("scan-resumed", {{"after", "player-death"}}, "sites scanned again after the player's death");
+    }
 }
 
-void Narrator::onScanResumed()
+void Narrator::onHoldAnswer(bool onHold)
 {
-    scanPhase_ = ScanPhase::Scanning;
-    if (!diedSinceSpawn_)
-        triggered_.clear();
-    if (diedSinceSpawn_) {
-        emit("scan-resumed", {{"after", "player-death"}}, "sites scanned again after the player's death");
+    // The hold test begins every tick.
+    sawHold_ = onHold;
+    tickSawDead_ = false;
+}
+
+void Narrator::onPlayerDeadAnswer(bool dead)
+{
+    sawDead_ = dead;
+    tickSawDead_ = dead;
+    // The plug-in removes its members and stops blocking the scan.
+    if (dead && active_) {
+        active_ = false;
+        stoppedByDeath_ = true;
+    }
+}
+
+void Narrator::onMemberLookedAt()
+{
+    // Victory lines follow a look at every member and the oldest one's model; departure lines
+    // follow the deletion of a body directly.
+    bodyClearedAmbush_ = -2;
+}
+
+void Narrator::onClockHoursAnswer(int hour)
+{
+    clockHour_ = hour;
+}
+
+void Narrator::onClockMinutesAnswer(int minute)
+{
+    const int reading = ((clockHour_ * 60 + minute) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+    if (spawnClockDue_) {
+        // The reading after the members: the ambush now blocks the scan and its count starts.
+        spawnClockDue_ = false;
+        active_ = true;
+        if (!ambushes_.empty() && ambushes_.back().site)
+            triggered_.insert(bitsOf(ambushes_.back().site->site));
+        counting_ = true;
+        counted_ = 0;
+        lastReading_ = reading;
         return;
     }
+    if (!counting_)
+        return;
+    // The clock only moves forward: a reading behind the last one is past midnight.
+    counted_ += (reading - lastReading_ + kMinutesPerDay) % kMinutesPerDay;
+    lastReading_ = reading;
+    if (counted_ >= cooldownMinutes_) {
+        counting_ = false;
+        onCooldownReset();
+    }
+}
+
+void Narrator::onCooldownReset()
+{
+    active_ = false;
+    triggered_.clear();
     const long long since = ambushes_.empty() ? 0 : clockMinutesTotal() - ambushes_.back().clockMinutes;
     emit("cooldown-reset", {{"minutesSinceAmbush", since}},
          "COOLDOWN RESET: every site live again, " + std::to_string(since) + " in-game minutes after the last ambush");
@@ -259,14 +311,6 @@ void Narrator::onWait(unsigned long milliseconds)
     sequence_ = Sequence::None;
     bodyClearedAmbush_ = -2;
     ambushOpen_ = false;
-    if (scanPhase_ == ScanPhase::SpawnTick)
-        scanPhase_ = ScanPhase::Blocked;
-}
-
-void Narrator::afterWorldStep()
-{
-    if (world_.playerDead() && scanPhase_ != ScanPhase::Scanning)
-        diedSinceSpawn_ = true;
 }
 
 void Narrator::countLine(int ambush)
@@ -284,11 +328,12 @@ void Narrator::countLine(int ambush)
 
 std::pair<std::string, std::string> Narrator::whyQuiet(std::size_t index) const
 {
-    if (world_.onHold())
+    // In the order the plug-in's tick tests them, as its last tick saw them.
+    if (sawHold_)
         return {"hold", "the game is on hold, and the plug-in does nothing meanwhile"};
-    if (world_.playerDead())
+    if (sawDead_)
         return {"dead", "the player is dead; the sites are scanned again once the player is back"};
-    if (scanPhase_ != ScanPhase::Scanning && !ambushes_.empty()) {
+    if (active_ && !ambushes_.empty()) {
         const Ambush& last = ambushes_.back();
         const std::string where = last.site ? siteName(last.site->group, last.site->row) : "away from the sites";
         return {"active", "ambush #" + std::to_string(ambushes_.size()) + " (" + where + ") is active since " +
@@ -317,7 +362,7 @@ void Narrator::explainQuietSites()
     // The site the latest ambush spawned at is no mystery while its members are about.
     const int latest = static_cast<int>(ambushes_.size()) - 1;
     const bool ambushUnderWay =
-        scanPhase_ != ScanPhase::Scanning && latest >= 0 && ambushes_.back().site &&
+        (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
         std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
                     [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
     for (std::size_t i = 0; i < sites_.size(); ++i) {

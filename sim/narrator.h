@@ -1,7 +1,9 @@
 // The event narrator: what the timeline and the JSON log say the plug-in did, read off the
-// natives it calls. An ambush is a run of createPed calls at a site; a sequence of player lines
-// is an approach, a victory or a departure by what happened just before it; the scan coming back
-// after an ambush is a cooldown reset, or the player's death.
+// natives it calls and what they answered, never off the world alone. An ambush is a run of
+// createPed calls at a site; a sequence of player lines is an approach, a victory or a departure
+// by what happened just before it. What the plug-in knows is kept from its answers: the hold and
+// the player's death as its last tick saw them, the ambush that blocks its scan, the sites it has
+// triggered, and its cooldown count from the clock readings it made.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/names.h"
+#include "site_lookup.h"
 #include "site_names.h"
 #include "timeline.h"
 #include "world.h"
@@ -34,7 +37,8 @@ struct Ambush {
 
 class Narrator {
 public:
-    Narrator(World& world, Timeline& timeline, const hostkit::NameBook& names);
+    // `cooldownMinutes`: the variant's, at which the plug-in's count runs out.
+    Narrator(World& world, Timeline& timeline, const hostkit::NameBook& names, int cooldownMinutes);
 
     void emit(const std::string& kind, nlohmann::json fields, const std::string& line);
 
@@ -46,8 +50,15 @@ public:
     // The plug-in measured a distance to `point`.
     void onDistanceTo(const Vec3& point);
     void onWait(unsigned long milliseconds);
-    // The world has stepped a frame; the script has not yet run in it.
-    void afterWorldStep();
+    // What the plug-in was told: the hold test that begins each tick, the player's death, and
+    // the two halves of a clock reading.
+    void onHoldAnswer(bool onHold);
+    void onPlayerDeadAnswer(bool dead);
+    void onClockHoursAnswer(int hour);
+    void onClockMinutesAnswer(int minute);
+    // The plug-in looked at one of its members (isPedDead, getEntityModel): whatever sequence
+    // follows, it does not follow a body's clearing directly.
+    void onMemberLookedAt();
     // The frame is over: for each site the player is in reach of where no ambush spawned, says
     // why, once for as long as the reason holds.
     void explainQuietSites();
@@ -57,13 +68,13 @@ public:
     const std::vector<Ambush>& ambushes() const { return ambushes_; }
     long long playerLines() const { return playerLines_; }
     long long memberLines() const { return memberLines_; }
+    // The player's lines said as members appear, counted among playerLines().
+    long long spawnLines() const { return spawnLines_; }
     long long deleted() const { return deleted_; }
 
 private:
+    // Call: the player's line as a member appears (the kit gives the spawn line to the player).
     enum class Sequence { None, Call, Approach, Victory, Departure };
-    // After a spawn the scan stops until the cooldown resets or the player dies; the host sees
-    // the scan come back as distance calls to site points.
-    enum class ScanPhase { Scanning, SpawnTick, Blocked };
 
     static const char* sequenceName(Sequence sequence);
     // Why the site in reach spawns nothing now, as {code, text}; an empty code when no reason
@@ -73,7 +84,7 @@ private:
     std::string nameOf(std::uint32_t hash) const;
     long long clockMinutesTotal() const;
     std::string groupOfAmbush(int index) const;
-    void onScanResumed();
+    void onCooldownReset();
 
     World& world_;
     Timeline& timeline_;
@@ -90,12 +101,23 @@ private:
     Sequence sequence_ = Sequence::None;
     bool waitedSinceLine_ = false;     // lines of one sequence have a wait between them
     int bodyClearedAmbush_ = -2;       // the ambush of the body cleared since the last break; -2 none
-    ScanPhase scanPhase_ = ScanPhase::Scanning;
-    bool diedSinceSpawn_ = false;
     int ambushOfSequence_ = -1;        // whose lines the sequence under way is
 
+    // The plug-in's side, as its answers tell it.
+    int cooldownMinutes_;
+    bool sawHold_ = false;         // its last tick found the game on hold
+    bool sawDead_ = false;         // its last death test found the player dead
+    bool tickSawDead_ = false;     // ... in the tick under way: what it deletes now is the purge
+    bool spawnClockDue_ = false;   // members created; the clock reading that ends the spawn is next
+    bool active_ = false;          // its ambush blocks the scan
+    bool stoppedByDeath_ = false;  // the death purge ended the block; the scan has not come back yet
+    int clockHour_ = 0;            // the first half of a clock reading
+    bool counting_ = false;        // its cooldown count: from the spawn's reading to the cooldown
+    int counted_ = 0;
+    int lastReading_ = 0;          // minute of the day
+
     // Every site in scan order, what the player's reach of each has been told, and the sites
-    // ambushed since the last cooldown reset.
+    // the plug-in has triggered since its last cooldown reset.
     struct SiteEntry {
         SiteGroup group;
         std::size_t row;
@@ -107,5 +129,6 @@ private:
 
     long long playerLines_ = 0;
     long long memberLines_ = 0;
+    long long spawnLines_ = 0;
     long long deleted_ = 0;
 };

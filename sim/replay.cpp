@@ -65,7 +65,7 @@ std::string dataBlock(const Scenario& scenario, const ReplayRun& run)
     data["clock"] = clockRuns(run.clock);
     nlohmann::json& events = data["events"] = nlohmann::json::array();
     for (std::size_t i = 0; i < run.events.size(); ++i) {
-        nlohmann::json event = run.events[i];
+        nlohmann::json event = shortPositions(run.events[i]);
         if (event.value("event", "") == "summary") {
             // The end of the run, without the run's figures.
             event = {{"t", event["t"]}, {"day", event["day"]}, {"clock", event["clock"]}, {"event", "summary"}};

@@ -40,6 +40,7 @@ struct ScenarioEvent {
     double hours = 0;                    // sleep
     std::optional<Vec3> position;        // respawn-player: where; else where the player fell
     std::string field;                   // "events[3]": where the file gives it
+    std::size_t fileIndex = 0;           // its place in the file's list, from 0
 };
 
 struct Scenario {

@@ -138,19 +138,23 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
                    {"nativesPerRunMean", std::round(meanNatives * 10) / 10}, {"nativesPerRunMax", maxNatives_},
                    {"faults", host.faultCount()}},
                   "end of scenario");
-    char text[768];
+    // Where the kit gives the spawn line to the player, those lines are the player's.
+    const std::string spawnLines = narrator.spawnLines() == 0
+                                       ? ""
+                                       : " (" + std::to_string(narrator.spawnLines()) + " of them as members appeared)";
+    char text[832];
     std::snprintf(text, sizeof text,
                   "\nSummary\n"
                   "  ambushes:           %zu\n"
                   "  peds created:       %lld, deleted %lld, left in the world %zu\n"
-                  "  lines spoken:       %lld by the player, %lld by members\n"
+                  "  lines spoken:       %lld by the player%s, %lld by members\n"
                   "  frames:             %lld (%s of game time), script ran in %lld\n"
                   "  natives per run:    mean %.1f, max %lld (a run: the script's turn in a frame)\n"
                   "  plug-in CPU/frame:  median %.2f us, 99th percentile %.2f us (frames the script ran in,\n"
                   "                      its natives answered by this host included; this machine's timing)\n"
                   "  protocol faults:    %zu",
                   narrator.ambushes().size(), created, narrator.deleted(), left.size(), narrator.playerLines(),
-                  narrator.memberLines(), world.frame(), formatGameTime(world.seconds()).c_str(), scriptRuns_,
+                  spawnLines.c_str(), narrator.memberLines(), world.frame(), formatGameTime(world.seconds()).c_str(), scriptRuns_,
                   meanNatives, maxNatives_, cpuPercentile(0.5), cpuPercentile(0.99), host.faultCount());
     timeline.note(text);
     if (!ambushText.empty())

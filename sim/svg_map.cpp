@@ -13,6 +13,7 @@
 #include "data/sites.h"
 #include "data/radii.h"
 #include "site_names.h"
+#include "timeline.h"
 
 namespace {
 
@@ -229,10 +230,11 @@ struct MarkerKind {
     const char* legend;
     const char* shape;   // about the origin
 };
-constexpr std::array<MarkerKind, 3> kMarkers = {{
+constexpr std::array<MarkerKind, 4> kMarkers = {{
     {"deleted", "body-cleared", "body cleared", R"(d="M-3 -3h6v6h-6z" fill="#6e6e6e")"},
     {"player-dead", nullptr, "player dies", R"(d="M-6 -6L6 6M-6 6L6 -6" stroke="#8b1a1a" stroke-width="3" fill="none")"},
     {"player-respawned", nullptr, "player respawns", R"(d="M0 -10L9 6h-18z" stroke="#1e8449" stroke-width="2" fill="none")"},
+    {"sleep", nullptr, "player sleeps", R"(d="M-5 -5h10l-10 10h10" stroke="#6c3483" stroke-width="2" fill="none")"},
 }};
 
 std::string marker(const MarkerKind& kind, double x, double y, const std::string& title)
@@ -372,6 +374,9 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
     svg << "<circle cx=\"" << num(f.x(route.front().x)) << "\" cy=\"" << num(f.y(route.front().y))
         << "\" r=\"4\" fill=\"#1f4e9c\"><title>start</title></circle>\n";
 
+    // What befell the player, under the ambush rings so that no marker hides a ring.
+    svg << markers(events, f);
+
     // Ambushes: a ring around the site for each one that spawned there, numbered in order, and
     // one label per site naming its ambushes, so repeats at a site do not print over each other.
     std::vector<Label> labels;
@@ -403,7 +408,6 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
             label->rows += ", " + row.rows;
     }
 
-    svg << markers(events, f);
     svg << placeLabels(labels, f);
     svg << "</g>\n";
     svg << "<rect x=\"0\" y=\"" << num(kTitlePx) << "\" width=\"" << num(f.width()) << "\" height=\"" << num(f.height())

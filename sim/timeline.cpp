@@ -1,7 +1,9 @@
 // Event log formatting.
 #include "timeline.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 std::string formatGameTime(double seconds)
 {
@@ -17,6 +19,25 @@ std::string formatClock(const Stamp& stamp)
     char text[32];
     std::snprintf(text, sizeof text, "day %d %02d:%02d", stamp.day, stamp.hour, stamp.minute);
     return text;
+}
+
+std::string formatCoordinate(double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    while (!result.empty() && result.back() == '0')
+        result.pop_back();
+    if (!result.empty() && result.back() == '.')
+        result.pop_back();
+    if (result == "-0")
+        result = "0";
+    return result;
+}
+
+std::string place(const Vec3& p)
+{
+    return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
 }
 
 void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line)
@@ -54,10 +75,41 @@ void Timeline::note(const std::string& line) const
         std::fprintf(text_, "%s\n", line.c_str());
 }
 
+namespace {
+
+double shortestDecimal(float value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text - 1, value);
+    *written.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+nlohmann::json shortPositions(const nlohmann::json& value)
+{
+    nlohmann::json result = value;
+    if (value.is_array()) {
+        for (nlohmann::json& element : result)
+            element = shortPositions(element);
+    } else if (value.is_object()) {
+        for (auto& [key, field] : result.items()) {
+            if ((key == "pos" || key == "site") && field.is_array()) {
+                for (nlohmann::json& coordinate : field)
+                    coordinate = shortestDecimal(coordinate.get<float>());
+            } else {
+                field = shortPositions(field);
+            }
+        }
+    }
+    return result;
+}
+
 std::string Timeline::jsonLines() const
 {
     std::string text;
     for (const nlohmann::json& event : events_)
-        text += event.dump() + '\n';
+        text += shortPositions(event).dump() + '\n';
     return text;
 }

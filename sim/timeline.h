@@ -36,7 +36,9 @@ public:
     const std::vector<nlohmann::json>& events() const { return events_; }
     // The readable line of each kept event, in the same order.
     const std::vector<std::string>& lines() const { return lines_; }
-    // Every event as one JSON object per line.
+    // Every event as one JSON object per line. Positions ("pos", "site") are written as the
+    // shortest decimals that read back as the same floats: 1638.147, not the float's exact
+    // 1638.14697265625.
     std::string jsonLines() const;
 
 private:
@@ -51,5 +53,15 @@ std::string formatGameTime(double seconds);
 // The in-game clock of a stamp: "day 1 10:25".
 std::string formatClock(const Stamp& stamp);
 
-// A point as a JSON array [x, y, z].
+// A coordinate with at most three decimals and no trailing zeros: "-857.478", "30".
+std::string formatCoordinate(double value);
+// A point as "(x, y, z)" with formatCoordinate.
+std::string place(const Vec3& p);
+
+// An event with its positions ("pos", "site", at any depth) as the shortest decimals that read
+// back as the same floats, as the event log writes them.
+nlohmann::json shortPositions(const nlohmann::json& event);
+
+// A point as a JSON array [x, y, z], each the float's exact value; the log writes them shorter
+// (jsonLines).
 inline nlohmann::json point(const Vec3& p) { return {p.x, p.y, p.z}; }

@@ -227,7 +227,7 @@ void World::fire(const ScenarioEvent& event)
         std::snprintf(line, sizeof line, "player sleeps %s h from %02d:%02d: the clock runs %d in-game minutes a second",
                       formatCoordinate(event.hours).c_str(), before.hour, before.minute,
                       kSleepMinutesPerFrame * kFramesPerSecond);
-        timeline_.emit(before, "sleep", {{"minutes", minutes}}, line);
+        timeline_.emit(before, "sleep", {{"minutes", minutes}, {"pos", point(player_)}}, line);
         break;
     }
     }

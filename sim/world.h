@@ -51,6 +51,7 @@ public:
 
     World(const Scenario& scenario, Timeline& timeline);
 
+    const Scenario& scenario() const { return scenario_; }
     long long frame() const { return frame_; }
     double seconds() const { return static_cast<double>(frame_) / kFramesPerSecond; }
     Stamp stamp() const;

@@ -2,6 +2,7 @@
 // the scenario's description promises.
 #include <algorithm>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -47,12 +48,17 @@ TEST_F(SimShippedScenarioTest, SwampCampAgainAfterTheCooldownIsWaitedOut)
     EXPECT_GT(timeOf(resets[0]), timeOf(*wait));
     EXPECT_LT(timeOf(resets[0]), timeOf(*wait) + 700);
 
-    std::size_t memberSequenceLines = 0;
+    // The spawn lines are the player's, tagged and counted as his.
+    std::size_t spawnLines = 0;
     for (const json& speech : ofKind(run.events, "speech")) {
         EXPECT_EQ(speech["speaker"], "player") << speech.dump();
-        memberSequenceLines += speech["sequence"] == "member";
+        spawnLines += speech["sequence"] == "spawn";
     }
-    EXPECT_EQ(memberSequenceLines, 10u);
+    EXPECT_EQ(spawnLines, 2 * golden::formation().size());
+    EXPECT_EQ(run.output.find("[member]"), std::string::npos);
+    EXPECT_NE(run.output.find(" by the player (" + std::to_string(spawnLines) + " of them as members appeared), 0 by members\n"),
+              std::string::npos)
+        << run.output;
 
     const std::vector<json> summary = ofKind(run.events, "summary");
     ASSERT_EQ(summary.size(), 1u);
@@ -60,6 +66,39 @@ TEST_F(SimShippedScenarioTest, SwampCampAgainAfterTheCooldownIsWaitedOut)
     for (const json& ambush : summary[0]["ambushes"])
         EXPECT_EQ(ambush["outcome"], "won") << ambush.dump();
     EXPECT_TRUE(ofKind(run.events, "left").empty());
+    expectPedsAccountedFor(run.events);
+}
+
+// Swamp camp 0 on the 24 h variant: the player dies within the approach lines and is back before
+// they end, so the plug-in never purges; its cooldown runs out in a sleep by the camp. The
+// explanations follow the plug-in: a reset, no scan resumed after a death, and no "triggered"
+// before the second ambush.
+TEST_F(SimShippedScenarioTest, ARespawnWithinTheLinesIsNoDeathToThePlugin)
+{
+    const SimRun run = playShipped("swamp-respawn.json");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::vector<std::string> told;
+    for (const json& event : run.events) {
+        const std::string kind = event["event"];
+        if (kind == "no-ambush")
+            told.push_back(kind + " " + event["reason"].get<std::string>());
+        else if (kind == "ambush" || kind == "deleted" || kind == "cooldown-reset" || kind == "scan-resumed" ||
+                 kind == "player-dead" || kind == "player-respawned" || kind == "sleep")
+            told.push_back(kind == "deleted" ? kind + " " + event["reason"].get<std::string>() : kind);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"ambush", "player-dead", "player-respawned", "deleted body-cleared",
+                                              "deleted body-cleared", "deleted body-cleared", "deleted body-cleared",
+                                              "deleted body-cleared", "no-ambush active", "sleep", "cooldown-reset",
+                                              "ambush"}));
+    const std::vector<json> resets = ofKind(run.events, "cooldown-reset");
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_GE(resets[0]["minutesSinceAmbush"].get<int>(), 24 * 60);
+    EXPECT_NE(run.output.find("COOLDOWN RESET: every site live again, "), std::string::npos);
+    const std::vector<json> summary = ofKind(run.events, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    for (const json& ambush : summary[0]["ambushes"])
+        EXPECT_EQ(ambush["outcome"], "won") << ambush.dump();
     expectPedsAccountedFor(run.events);
 }
 
@@ -78,7 +117,7 @@ TEST_F(SimShippedScenarioTest, LinesUnderWayOutlastTheHoldAndThePlayersDeath)
     ASSERT_EQ(holdOff.size(), 1u);
     EXPECT_EQ(holdOn[0]["clock"], holdOff[0]["clock"]);
     const std::vector<json> falls = ofKind(run.events, "member-dead");
-    ASSERT_EQ(falls.size(), 5u);
+    ASSERT_EQ(falls.size(), golden::formation().size());
     for (const json& fall : falls) {
         EXPECT_EQ(fall["cause"], "fight");
         EXPECT_FALSE(timeOf(fall) > timeOf(holdOn[0]) && timeOf(fall) < timeOf(holdOff[0])) << fall.dump();
@@ -98,13 +137,13 @@ TEST_F(SimShippedScenarioTest, LinesUnderWayOutlastTheHoldAndThePlayersDeath)
         if (speech["sequence"] == "victory")
             victoryLines.push_back(speech);
     }
-    ASSERT_EQ(victoryLines.size(), 3u);
+    ASSERT_EQ(victoryLines.size(), golden::sequence(golden::Kind::Victory, SiteGroup::Bandito).size());
     EXPECT_LT(timeOf(victoryLines.front()), timeOf(death[0]));
     const double lastLine = timeOf(victoryLines.back());
     EXPECT_GT(lastLine, timeOf(death[0]));
 
     const std::vector<json> deleted = ofKind(run.events, "deleted");
-    ASSERT_EQ(deleted.size(), 5u);
+    ASSERT_EQ(deleted.size(), golden::formation().size());
     for (const json& removal : deleted) {
         EXPECT_EQ(removal["reason"], "player-dead");
         EXPECT_EQ(removal["alive"], false);

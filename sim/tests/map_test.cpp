@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -166,17 +167,17 @@ TEST_F(SimMapTest, ViewFitsASmallRouteAndShowsEverySiteForOneAcrossTheMap)
 }
 
 // Each marker stands where its event happened: the ambush ring anchors the drawing's placement
-// of world points, the trigger circles give its scale.
-TEST_F(SimMapTest, MarksDeathsRespawnsAndClearedBodiesWhereTheyHappened)
+// of world points, the trigger circles give its scale. The markers lie under the rings.
+TEST_F(SimMapTest, MarksDeathsRespawnsSleepsAndClearedBodiesWhereTheyHappened)
 {
     struct Case {
         const char* name;
         std::string scenario;
-        std::size_t deaths, respawns, bodies;
+        std::size_t deaths, respawns, sleeps, bodies;
     };
     const std::vector<Case> cases = {
-        {"default", "", 0, 0, 5},
-        {"death", CAMPSPAWN_SCENARIO_DIR "/death.json", 1, 1, 0},
+        {"default", "", 0, 0, 1, golden::formation().size()},
+        {"death", CAMPSPAWN_SCENARIO_DIR "/death.json", 1, 1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +188,9 @@ TEST_F(SimMapTest, MarksDeathsRespawnsAndClearedBodiesWhereTheyHappened)
         Xy ring{};
         matches(map.svg, "<circle cx=\"" + kNumber + "\" cy=\"" + kNumber + "\"[^>]*><title>ambush 1:",
                 [&](const std::smatch& m) { ring = {std::stod(m[1]), std::stod(m[2])}; });
+        const std::size_t firstRing = map.svg.find("><title>ambush 1:");
+        const std::size_t lastMarker = map.svg.rfind("<path transform=", map.svg.rfind("><title>player "));
+        EXPECT_LT(lastMarker, firstRing) << "a marker drawn over a ring";
         const json& site = ambushes[0]["site"];
         auto onMap = [&](const json& pos) {
             return Xy{ring.x + (pos[0].get<double>() - site[0].get<double>()) * map.scale(),
@@ -201,6 +205,7 @@ TEST_F(SimMapTest, MarksDeathsRespawnsAndClearedBodiesWhereTheyHappened)
         const std::vector<std::tuple<std::string, std::vector<json>, std::size_t>> kinds = {
             {"player dies", ofKind(run.events, "player-dead"), c.deaths},
             {"player respawns", ofKind(run.events, "player-respawned"), c.respawns},
+            {"player sleeps", ofKind(run.events, "sleep"), c.sleeps},
             {"body cleared", bodies, c.bodies},
         };
         for (const auto& [kind, events, expected] : kinds) {

@@ -1,127 +1,35 @@
-// The sim's command line and scenario checks: refusals and warnings, --strict, standard output
-// as an output, --version, --list-sites, and the scenario reference that --help prints.
+// The sim's command line: its mistakes, standard output as an output, --version, --list-sites,
+// and the scenario reference that --help prints.
+#include <cerrno>
+#include <cstdlib>
+
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
 
-// A scenario of one 10 s leg and a 2 s pause, with these events and top-level fields.
-std::string withEvents(const std::string& events, const std::string& more = "")
-{
-    return R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}, {"pos": [70, 0, 0], "pause": 2}], "events": [)" + events +
-           "]" + more + "}";
-}
-
-// Bad input: one line naming the place, status 2, nothing written.
-TEST_F(SimTest, ScenarioMistakesAreRefusedWithOneLineNamingThePlace)
-{
-    struct Case {
-        const char* name;
-        std::string scenario;
-        std::string line;  // after "campspawn-sim: <file>: "
-    };
-    const std::vector<Case> cases = {
-        {"key twice at the top", R"({"variant": "8h", "seed": 1, "route": [{"pos": [0, 0, 0]}], "seed": 2})",
-         R"((top level): duplicate key "seed")"},
-        // The arrays inside route[0] and route[1] must not move the count of waypoints.
-        {"key twice in a waypoint", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}, {"pos": [1, 2, 3], "pause": 1, "pause": 2}]})",
-         R"(route[1]: duplicate key "pause")"},
-        {"key twice in a nested object",
-         withEvents(R"({"at": 1, "event": "kill-player"}, {"at": 2, "event": "respawn-player", "site": {"group": "Swamp", "row": 0, "row": 1}})"),
-         R"(events[1].site: duplicate key "row")"},
-        {"fight true", R"({"variant": "8h", "fight": true, "route": [{"pos": [0, 0, 0]}]})",
-         R"(fight: must be false (members fall only by kill-members) or an object such as {"range": 30, "secondsPerKill": 4})"},
-        {"control character in a key", "{\"variant\": \"8h\", \"ro\\nute\": 1, \"route\": [{\"pos\": [0, 0, 0]}]}",
-         R"(ro\x0aute: unknown field)"},
-        // Far out, positions are kept to 0.0039 units: a step of 0.0017 would leave the player in place.
-        {"leg too slow to move", R"({"variant": "8h", "route": [{"pos": [50000, 0, 0]}, {"pos": [50010, 0, 0], "speed": 0.05}]})",
-         "route[1].speed: 0.05 units per second is too slow for the leg to route[1]: a frame's step of 0.00167 units is "
-         "under twice the 0.00391 to which positions this far out are kept, and the player may never arrive"},
-        // The 10 s leg is not done at 9 s, and the world stands still from then on.
-        {"hold never lifted, route unfinished", withEvents(R"({"at": 9, "event": "hold-on"})"),
-         R"(events[0]: hold-on at 9 s is never followed by a hold-off, and with no "end" the run could never finish: the world stands still on hold before the route is done)"},
-        {"hold never lifted, pause unfinished", withEvents(R"({"at": 11, "event": "hold-on"})"),
-         R"(events[0]: hold-on at 11 s is never followed by a hold-off, and with no "end" the run could never finish: the world stands still on hold before the route is done)"},
-        {"lifted hold, then one never lifted",
-         withEvents(R"({"at": 1, "event": "hold-on"}, {"at": 3, "event": "hold-off"}, {"at": 12, "event": "hold-on"})"),
-         R"(events[2]: hold-on at 12 s is never followed by a hold-off, and with no "end" the run could never finish: the world stands still on hold before the route is done)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path scenario = writeScenario("bad.json", c.scenario);
-        const SimRun run = runSim({scenario.string(), "--json", file("events.jsonl").string()});
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.errors, "campspawn-sim: " + scenario.string() + ": " + c.line + "\n");
-        EXPECT_FALSE(fs::exists(file("events.jsonl")));
-    }
-}
-
-// Holds that end, or begin once the route is done, or a scenario with an end: each run finishes.
-TEST_F(SimTest, HoldsTheRunCanOutliveAreAccepted)
-{
-    for (const std::string& events : {
-             withEvents(R"({"at": 1, "event": "hold-on"}, {"at": 5, "event": "hold-off"})"),
-             withEvents(R"({"at": 13, "event": "hold-on"})"),
-             withEvents(R"({"at": 3, "event": "hold-on"})", R"(, "end": 20)"),
-             // Dead on hold: the world ends when nothing is left to raise the player.
-             withEvents(R"({"at": 3, "event": "hold-on"}, {"at": 4, "event": "kill-player"})"),
-         }) {
-        SCOPED_TRACE(events);
-        const SimRun run = runSim({writeScenario("hold.json", events).string(), "--strict"});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.errors, "");
-    }
-}
-
-// An event that changes nothing: a warning line and the run goes on; with --strict an error.
-TEST_F(SimTest, EventsThatChangeNothingWarnAndAreErrorsWithStrict)
-{
-    struct Case {
-        const char* name;
-        std::string events;
-        std::string more;
-        std::string line;  // after "<file>: "
-    };
-    const std::vector<Case> cases = {
-        {"after the end", R"({"at": 20, "event": "kill-player"})", R"(, "end": 10)",
-         "events[0]: kill-player at 20 s comes after the end at 10 s and never happens"},
-        {"hold-off, no hold", R"({"at": 5, "event": "hold-off"})", "",
-         "events[0]: hold-off at 5 s, but the game is not on hold then"},
-        {"hold-on on hold", R"({"at": 1, "event": "hold-on"}, {"at": 2, "event": "hold-on"}, {"at": 3, "event": "hold-off"})", "",
-         "events[1]: hold-on at 2 s, but the game is already on hold then"},
-        // Listed out of order: the events are followed in time order, named by their place in the file.
-        {"kill-player when dead", R"({"at": 5, "event": "kill-player"}, {"at": 2.5, "event": "kill-player"})", "",
-         "events[0]: kill-player at 5 s, but the player is already dead then"},
-        {"respawn-player when alive", R"({"at": 4, "event": "respawn-player", "pos": [1, 1, 0]})", "",
-         "events[0]: respawn-player at 4 s, but the player is alive then"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string scenario = writeScenario("warn.json", withEvents(c.events, c.more)).string();
-        fs::remove(file("events.jsonl"));
-        const SimRun lenient = runSim({scenario, "--json", file("events.jsonl").string()});
-        EXPECT_EQ(lenient.status, 0);
-        EXPECT_EQ(lenient.errors, "campspawn-sim: warning: " + scenario + ": " + c.line + "\n");
-        EXPECT_FALSE(lenient.events.empty());
-
-        fs::remove(file("events.jsonl"));
-        const SimRun strict = runSim({scenario, "--strict", "--json", file("events.jsonl").string()});
-        EXPECT_EQ(strict.status, 2);
-        EXPECT_EQ(strict.errors, "campspawn-sim: " + scenario + ": " + c.line + " (an error with --strict)\n");
-        EXPECT_EQ(strict.output, "");
-        EXPECT_FALSE(fs::exists(file("events.jsonl")));
-    }
-}
-
 TEST_F(SimTest, CommandLineMistakesAreOneLineAndStatusTwo)
 {
+    const std::string scenario = writeScenario("ok.json", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}]})");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{scenario, "--frob"}, "--frob: unknown flag (see --help)"},
+        {{scenario, "--map"}, "--map: needs a file name"},
+        {{scenario, "--map", "--help"}, "--map: needs a file name, not the flag --help"},
+        {{scenario, "--map", "/nonexistent-dir/map.svg"}, "--map /nonexistent-dir/map.svg: no writable directory /nonexistent-dir"},
+        {{scenario, "--map", scenario}, "--map " + scenario + ": is the scenario file"},
         {{"--json", "-", "--map", "-"}, "--json and --map cannot both go to standard output (-)"},
-        {{"--list-sites", "Pirate"}, R"(--list-sites: unknown group "Pirate" (Duster, Exconfed, Swamp, Inbred, Mountainman, Bandito))"},
+        {{"--list-sites", "Swamp", "Pirate"}, R"(--list-sites: unknown group "Pirate" (Duster, Exconfed, Swamp, Inbred, Mountainman, Bandito))"},
+        {{"--list-sites", "Swamp", "near", "1", "2"}, "--list-sites: near goes first, alone: --list-sites near X Y [RADIUS]"},
+        {{"--list-sites", "near", "1"}, "--list-sites near X Y [RADIUS]: give two or three numbers after near"},
+        {{"--list-sites", "near", "1", "north"}, R"(--list-sites near X Y [RADIUS]: X and Y must be numbers, not "north")"},
+        {{"--list-sites", "near", "1", "-2", "0"}, R"(--list-sites near X Y [RADIUS]: RADIUS must be a number greater than 0, not "0")"},
         {{"--list-sites", "--map", "map.svg"}, "--list-sites: plays nothing; give it no scenario, --json, --map, --replay or --strict"},
         {{"--help=scenarios"}, "--help=scenarios: unknown help topic (the one topic is scenario)"},
+        {{"--help", "foo"}, "--help foo: unknown help topic (the one topic is scenario)"},
     };
     for (const auto& [args, line] : cases) {
         SCOPED_TRACE(args.front() + " " + args.back());
@@ -132,11 +40,16 @@ TEST_F(SimTest, CommandLineMistakesAreOneLineAndStatusTwo)
     }
 }
 
+// The version is the one the project's CMakeLists.txt declares, read here from the file.
 TEST_F(SimTest, VersionIsTheProjectVersion)
 {
+    const std::string cmake = readFile(CAMPSPAWN_SOURCE_DIR "/CMakeLists.txt");
+    std::smatch declared;
+    ASSERT_TRUE(std::regex_search(cmake, declared, std::regex(R"(project\(campspawn VERSION (\d+\.\d+\.\d+)[ )])")));
     const SimRun run = runSim({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "campspawn-sim " CAMPSPAWN_VERSION "\n");
+    EXPECT_EQ(run.output, "campspawn-sim " + declared[1].str() + "\n");
+    EXPECT_EQ(run.errors, "");
 }
 
 // With an output on standard output, standard output carries it alone, byte for byte what the
@@ -159,32 +72,166 @@ TEST_F(SimTest, DashWritesAnOutputToStandardOutputAndTheTimelineToStandardError)
     EXPECT_EQ(map.errors.find("map written"), std::string::npos);
 }
 
+// A site row as --list-sites prints it, from the golden row; `distance` is the column's text.
+std::string listedRow(const golden::SiteRow& site, const std::string& distance = "")
+{
+    const auto coordinate = [](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", value);
+        std::string trimmed = text;
+        trimmed.erase(trimmed.find_last_not_of('0') + 1);
+        if (trimmed.back() == '.')
+            trimmed.pop_back();
+        return trimmed;
+    };
+    std::string shared;
+    for (const golden::SiteRow& earlier : golden::sites()) {
+        if (&earlier == &site)
+            break;
+        if (earlier.x == site.x && earlier.y == site.y && earlier.z == site.z) {
+            shared = std::string("  (one site with ") + golden::group(earlier.group).name + " " +
+                     std::to_string(earlier.row) + ": the same point)";
+            break;
+        }
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "%-12s %3d %10s %10s %10s%s  %s%s\n", golden::group(site.group).name, site.row,
+                  coordinate(site.x).c_str(), coordinate(site.y).c_str(), coordinate(site.z).c_str(), distance.c_str(),
+                  site.model, shared.c_str());
+    return line;
+}
+
+const std::string kListHeader = "group        row          x          y          z  member model\n";
+
+// Every golden row, in scan order, with its model; a group or several, named in any case.
 TEST_F(SimTest, ListSitesShowsEveryRowWithItsModel)
 {
-    const SimRun all = runSim({"--list-sites"});
-    ASSERT_EQ(all.status, 0) << all.errors;
-    std::istringstream lines(all.output);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line, "group        row          x          y          z  member model");
-    std::map<std::string, int> rows;
-    const std::regex row(R"((\w+) +(\d+) +(-?[\d.]+) +(-?[\d.]+) +(-?[\d.]+)  (\w+))");
-    while (std::getline(lines, line)) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, row)) << line;
-        EXPECT_EQ(std::stoi(match[2]), rows[match[1]]++) << line;  // rows in order from 0
+    std::string all = kListHeader, swampAndExconfed = kListHeader;
+    for (const golden::SiteRow& site : golden::sites()) {
+        all += listedRow(site);
+        if (site.group == SiteGroup::Swamp || site.group == SiteGroup::Exconfed)
+            swampAndExconfed += listedRow(site);
     }
-    EXPECT_EQ(rows, (std::map<std::string, int>{{"Bandito", 9}, {"Duster", 38}, {"Exconfed", 9},
-                                                 {"Inbred", 12}, {"Mountainman", 17}, {"Swamp", 2}}));
-    // The Duster model follows the site's x.
-    EXPECT_NE(all.output.find("Duster         0  -1840.841    1860.41    246.471  G_M_M_UNIDUSTER_02\n"), std::string::npos);
-    EXPECT_NE(all.output.find("Duster         3   -857.478    1402.56    230.655  g_m_m_uniduster_01\n"), std::string::npos);
+    const SimRun listed = runSim({"--list-sites"});
+    EXPECT_EQ(listed.status, 0) << listed.errors;
+    EXPECT_EQ(listed.output, all);
 
-    const SimRun swamp = runSim({"--list-sites", "Swamp"});
-    EXPECT_EQ(swamp.status, 0);
-    EXPECT_EQ(swamp.output, "group        row          x          y          z  member model\n"
-                            "Swamp          0   1638.147   -993.645     41.726  g_m_m_uniswamp_01\n"
-                            "Swamp          1   1756.714    -1128.9     41.876  g_m_m_uniswamp_01\n");
+    const SimRun two = runSim({"--list-sites", "swamp", "EXCONFED"});
+    EXPECT_EQ(two.status, 0) << two.errors;
+    EXPECT_EQ(two.output, swampAndExconfed);
+}
+
+// The sites near a spot, nearest first, with their ground distance; none that close is one line.
+TEST_F(SimTest, ListSitesNearASpotSortsByDistance)
+{
+    const golden::SiteRow& swamp = golden::site(SiteGroup::Swamp, 0);
+    std::vector<std::pair<double, const golden::SiteRow*>> near;
+    for (const golden::SiteRow& site : golden::sites()) {
+        const double distance = std::hypot(double(site.x) - swamp.x, double(site.y) - swamp.y + 10);
+        if (distance <= 400)
+            near.emplace_back(distance, &site);
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_GE(near.size(), 2u);
+    std::string expected = "group        row          x          y          z  distance  member model\n";
+    for (const auto& [distance, site] : near) {
+        char tenths[32], column[32];
+        std::snprintf(tenths, sizeof tenths, "%.1f", std::round(distance * 10) / 10);
+        std::string text = tenths;
+        if (text.ends_with(".0"))
+            text.resize(text.size() - 2);
+        std::snprintf(column, sizeof column, " %9s", text.c_str());
+        expected += listedRow(*site, column);
+    }
+    char x[32], y[32];
+    std::snprintf(x, sizeof x, "%.3f", swamp.x);
+    std::snprintf(y, sizeof y, "%.3f", swamp.y - 10);
+    const SimRun listed = runSim({"--list-sites", "near", x, y, "400"});
+    EXPECT_EQ(listed.status, 0) << listed.errors;
+    EXPECT_EQ(listed.output, expected);
+
+    const SimRun far = runSim({"--list-sites", "near", "-90000", "-90000", "5"});
+    EXPECT_EQ(far.status, 0) << far.errors;
+    EXPECT_TRUE(far.output.starts_with("no site within 5 of (-90000, -90000); the nearest is ")) << far.output;
+}
+
+// Every code fence of the README is a line of its own, and the fences pair up: an opening one
+// may name a language, a closing one is bare.
+TEST_F(SimTest, ReadmeCodeFencesAreWhole)
+{
+    std::istringstream readme(readFile(CAMPSPAWN_README));
+    bool inBlock = false;
+    int number = 0, blocks = 0;
+    const std::regex opening("```[a-z]*");
+    for (std::string line; std::getline(readme, line);) {
+        ++number;
+        if (line.find("```") == std::string::npos)
+            continue;
+        if (inBlock) {
+            EXPECT_EQ(line, "```") << "README.md:" << number << ": a closing fence stands alone";
+        } else {
+            EXPECT_TRUE(std::regex_match(line, opening)) << "README.md:" << number << ": " << line;
+            ++blocks;
+        }
+        inBlock = !inBlock;
+    }
+    EXPECT_FALSE(inBlock) << "the README ends inside a code block";
+    EXPECT_GE(blocks, 5);
+}
+
+// What the sim prints to standard output when that is a terminal, line ends as written.
+std::string outputOnTerminal(const std::vector<std::string>& args)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+        return "(no terminal)";
+    std::vector<std::string> argv = {CAMPSPAWN_SIM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& arg : argv)
+        cargv.push_back(arg.data());
+    cargv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, ptsname(terminal), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = 0;
+    std::string output;
+    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+        // Read until the terminal's last writer is gone (EIO).
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(terminal, buffer, sizeof buffer);
+            if (got > 0)
+                output.append(buffer, static_cast<std::size_t>(got));
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);
+    std::erase(output, '\r');
+    return output;
+}
+
+// On a terminal the reference is plain text: the same words without fences and backticks.
+TEST_F(SimTest, ScenarioHelpOnATerminalIsPlainText)
+{
+    const std::string markdown = runSim({"--help", "scenario"}).output;
+    const std::string plain = outputOnTerminal({"--help", "scenario"});
+    EXPECT_EQ(plain.find('`'), std::string::npos);
+    EXPECT_NE(plain.find("Top-level fields:\n- variant (string, required)"), std::string::npos) << plain.substr(0, 400);
+    std::string expected;
+    std::istringstream lines(markdown);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("```"))
+            expected += line + "\n";
+    }
+    std::erase(expected, '`');
+    EXPECT_EQ(plain, expected);
 }
 
 // --help scenario prints the README's reference, and the reference's example plays cleanly.

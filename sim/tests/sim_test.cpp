@@ -1,7 +1,11 @@
 // Plays scenarios through campspawn-sim and checks the events it logs with --json.
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <regex>
 #include <set>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -17,7 +21,7 @@ TEST_F(SimTest, DefaultScenarioAmbushesTheSameCampTwiceWithOneVictoryAndOneDepar
     EXPECT_EQ(ambushes[0]["group"], "Duster");
     EXPECT_EQ(ambushes[1]["group"], ambushes[0]["group"]);
     EXPECT_EQ(ambushes[1]["row"], ambushes[0]["row"]);
-    EXPECT_EQ(ofKind(events, "created").size(), 10u);
+    EXPECT_EQ(ofKind(events, "created").size(), 2 * golden::formation().size());
     EXPECT_EQ(ofKind(events, "victory").size(), 1u);
     EXPECT_EQ(ofKind(events, "departure").size(), 1u);
     EXPECT_EQ(ofKind(events, "cooldown-reset").size(), 1u);
@@ -32,7 +36,7 @@ TEST_F(SimTest, DefaultScenarioAmbushesTheSameCampTwiceWithOneVictoryAndOneDepar
         EXPECT_TRUE(firstAmbush.contains(e["ped"].get<std::uint32_t>()));
         EXPECT_EQ(e["reason"], "body-cleared");
     }
-    EXPECT_EQ(ofKind(events, "deleted").size(), 5u);
+    EXPECT_EQ(ofKind(events, "deleted").size(), golden::formation().size());
     for (const json& e : ofKind(events, "left"))
         EXPECT_TRUE(e["alive"].get<bool>()) << e.dump();
     expectPedsAccountedFor(events);
@@ -47,12 +51,59 @@ TEST_F(SimTest, DefaultScenarioAmbushesTheSameCampTwiceWithOneVictoryAndOneDepar
     EXPECT_EQ(milestones, (std::vector<std::string>{"ambush", "victory", "departure", "cooldown-reset", "ambush"}));
 }
 
+// Two runs of a scenario give the same log byte for byte, and the same timeline but for the
+// CPU figures; another seed gives another log.
 TEST_F(SimTest, SameScenarioAndSeedGiveTheSameEvents)
 {
-    const SimRun first = play(CAMPSPAWN_SCENARIO_DIR "/long-walk.json");
-    const SimRun second = play(CAMPSPAWN_SCENARIO_DIR "/long-walk.json");
-    ASSERT_EQ(first.status, 0) << first.errors;
-    EXPECT_EQ(first.events, second.events);
+    const std::string scenario = CAMPSPAWN_SCENARIO_DIR "/long-walk.json";
+    std::vector<std::string> logs, timelines;
+    for (int run = 0; run < 2; ++run) {
+        const SimRun played = play(scenario);
+        ASSERT_EQ(played.status, 0) << played.errors;
+        ASSERT_GE(ofKind(played.events, "ambush").size(), 1u);
+        ASSERT_GE(ofKind(played.events, "speech").size(), 10u);
+        logs.push_back(readFile(file("events.jsonl")));
+        timelines.push_back(std::regex_replace(played.output, std::regex("median .* percentile [0-9.]+ us"), "CPU"));
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(timelines[0], timelines[1]);
+
+    json reseeded = json::parse(readFile(scenario));
+    reseeded["seed"] = reseeded.value("seed", 1) + 1;
+    const SimRun other = play(writeScenario("reseeded.json", reseeded.dump()).string());
+    ASSERT_EQ(other.status, 0) << other.errors;
+    EXPECT_NE(readFile(file("events.jsonl")), logs[0]);
+}
+
+// Every position in the log is the shortest decimal that reads back as the same float; the first
+// member stands at the golden site plus the formation's first offset, added in floats.
+TEST_F(SimTest, LogPositionsAreTheShortestDecimalsOfTheirFloats)
+{
+    const SimRun run = play("");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string log = readFile(file("events.jsonl"));
+    const auto shortest = [](float value) {
+        char text[32];
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    };
+    const std::regex position(R"re("(pos|site)":\[([^\]]*)\])re");
+    int numbers = 0;
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), position); match != std::sregex_iterator(); ++match) {
+        std::istringstream values((*match)[2].str());
+        for (std::string value; std::getline(values, value, ',');) {
+            EXPECT_EQ(value, shortest(std::strtof(value.c_str(), nullptr))) << (*match)[0];
+            ++numbers;
+        }
+    }
+    EXPECT_GT(numbers, 30);
+
+    const golden::SiteRow& site = golden::site(SiteGroup::Duster, 3);
+    const golden::Offset& first = golden::formation()[0];
+    const std::string expected = "[" + shortest(site.x + first.dx) + "," + shortest(site.y + first.dy) + "," +
+                                 shortest(site.z + first.dz) + "]";
+    const std::vector<json> created = ofKind(run.events, "created");
+    ASSERT_FALSE(created.empty());
+    EXPECT_NE(log.find("\"ped\":" + created[0]["ped"].dump() + ",\"pos\":" + expected), std::string::npos) << expected;
 }
 
 TEST_F(SimTest, DeathRemovesEveryMemberAndNothingSpawnsWhileThePlayerIsDead)
@@ -84,7 +135,7 @@ TEST_F(SimTest, DeathRemovesEveryMemberAndNothingSpawnsWhileThePlayerIsDead)
     EXPECT_EQ(deaths, 1);
     // The camp is live again once the player is back: the cooldown ran out while he lay dead.
     EXPECT_EQ(ofKind(run.events, "ambush").size(), 2u);
-    EXPECT_EQ(ofKind(run.events, "deleted").size(), 5u);
+    EXPECT_EQ(ofKind(run.events, "deleted").size(), golden::formation().size());
     expectPedsAccountedFor(run.events);
 }
 
@@ -126,69 +177,6 @@ TEST_F(SimTest, EveryShippedScenarioRunsCleanAndAccountsForEveryPed)
         ++played;
     }
     EXPECT_GE(played, 4);
-}
-
-// Bad input: one line naming the file and the field or flag, status 2, and no output written.
-TEST_F(SimTest, BadInputIsOneClearLineStatusTwoAndNoOutput)
-{
-    struct Case {
-        const char* name;
-        const char* scenario;  // written to bad.json; nullptr: no file
-        std::vector<std::string> extraArgs;
-        std::vector<std::string> expected;  // fragments of the message
-    };
-    const std::string valid = R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}]})";
-    const std::vector<Case> cases = {
-        {"not JSON", "{\"variant\": \"8h\",", {}, {"bad.json", "not valid JSON"}},
-        {"unknown variant", R"({"variant": "9h", "route": [{"pos": [0, 0, 0]}]})", {}, {"bad.json", "variant", "9h"}},
-        {"missing route", R"({"variant": "8h"})", {}, {"bad.json", "route", "missing"}},
-        {"site row out of range", R"({"variant": "8h", "route": [{"site": {"group": "Swamp", "row": 2}}]})", {},
-         {"bad.json", "route[0].site.row"}},
-        {"unknown group", R"({"variant": "8h", "route": [{"site": {"group": "Pirate", "row": 0}}]})", {},
-         {"bad.json", "route[0].site.group", "Pirate"}},
-        {"typo in a field", R"({"variant": "8h", "route": [{"pos": [0, 0, 0], "paus": 3}]})", {},
-         {"bad.json", "route[0].paus", "unknown field"}},
-        {"bad event", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "events": [{"at": 5, "event": "sleep"}]})",
-         {}, {"bad.json", "events[0].hours", "missing"}},
-        {"negative speed", R"({"variant": "8h", "speed": -2, "route": [{"pos": [0, 0, 0]}]})", {}, {"bad.json", "speed"}},
-        {"unreadable file", nullptr, {}, {"bad.json", "cannot be read"}},
-        {"unknown flag", valid.c_str(), {"--frob"}, {"--frob", "unknown flag"}},
-        {"flag without value", valid.c_str(), {"--map"}, {"--map", "needs a file name"}},
-        {"output in a missing directory", valid.c_str(), {"--map", "/nonexistent-dir/map.svg"}, {"--map", "/nonexistent-dir"}},
-        {"a flag where the file name belongs", valid.c_str(), {"--map", "--help"}, {"--map", "not the flag --help"}},
-        {"number beyond a double", R"({"variant": "8h", "route": [{"pos": [1e400, 0, 0]}]})", {},
-         {"bad.json", "not valid JSON", "1e400"}},
-        {"event beyond 30 days", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "events": [{"at": 1e12, "event": "hold-on"}]})",
-         {}, {"bad.json", "events[0].at", "30 days"}},
-        {"route too slow to finish", R"({"variant": "8h", "speed": 1e-9, "route": [{"pos": [0, 0, 0]}, {"pos": [100, 0, 0]}]})",
-         {}, {"bad.json", "route", "at most 30"}},
-        {"clock with a sign", R"({"variant": "8h", "clock": {"start": "+1:-0"}, "route": [{"pos": [0, 0, 0]}]})", {},
-         {"bad.json", "clock.start"}},
-        {"clock with a space", R"({"variant": "8h", "clock": {"start": " 10:05"}, "route": [{"pos": [0, 0, 0]}]})", {},
-         {"bad.json", "clock.start"}},
-        {"map over the scenario", valid.c_str(), {"--map", file("bad.json").string()}, {"--map", "is the scenario file"}},
-        {"offset without a site", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "events": [{"at": 1, "event": "hold-on", "offset": [1, 2, 3]}]})",
-         {}, {"bad.json", "events[0].offset", "respawn-player"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(file("bad.json"));
-        if (c.scenario != nullptr)
-            writeScenario("bad.json", c.scenario);
-        std::vector<std::string> args = {file("bad.json").string(), "--json", file("events.jsonl").string()};
-        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
-        const SimRun run = runSim(args);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-        for (const std::string& fragment : c.expected)
-            EXPECT_NE(run.errors.find(fragment), std::string::npos) << "missing \"" << fragment << "\" in " << run.errors;
-        EXPECT_FALSE(fs::exists(file("events.jsonl")));
-    }
-
-    fs::create_directory(file("scenarios.d"));
-    const SimRun run = runSim({file("scenarios.d").string()});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find("is a directory"), std::string::npos) << run.errors;
 }
 
 // An output that fails to write is reported, and the outputs after it are not written: an

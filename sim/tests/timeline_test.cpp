@@ -3,6 +3,7 @@
 // ambush's course in the summary.
 #include <algorithm>
 
+#include "golden_data.h"
 #include "sim_run.h"
 
 namespace {
@@ -44,13 +45,14 @@ TEST_F(SimTest, SleepsOfADayAndMoreRunTheCooldownOut)
 TEST_F(SimTest, ASiteInReachThatStaysQuietIsExplainedOnce)
 {
     // Mountainman rows 15 and 16 lie about 37 apart: riding in from the east, row 15 comes in
-    // reach first and spawns; row 16 then stays quiet while that ambush is on.
+    // reach first and spawns; row 16 then stays quiet while that ambush is on. A group is named
+    // in any case, and told by its own name.
     const SimRun run = play(writeScenario("quiet.json", R"({
         "variant": "8h",
         "fight": false,
         "route": [
             {"site": {"group": "Mountainman", "row": 16}, "offset": [300, 0, 0]},
-            {"site": {"group": "Mountainman", "row": 16}, "offset": [10, 0, 0], "pause": 60}
+            {"site": {"group": "mountainMAN", "row": 16}, "offset": [10, 0, 0], "pause": 60}
         ]
     })").string());
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -72,21 +74,27 @@ TEST_F(SimTest, EveryLineNamesItsSequenceAndTheSummaryEachAmbushsCourse)
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output.rfind("game clock    game time  what happened\n", 0), 0u) << run.output.substr(0, 200);
 
-    const std::set<std::string> sequences = {"member", "approach", "victory", "departure"};
+    const std::set<std::string> sequences = {"member", "spawn", "approach", "victory", "departure"};
     for (const json& speech : ofKind(run.events, "speech"))
         EXPECT_TRUE(sequences.contains(speech["sequence"].get<std::string>())) << speech.dump();
-    EXPECT_EQ(countLines(run.output, "  [approach] player says "), 14);
-    EXPECT_EQ(countLines(run.output, "  [member] member "), 10);
+    // Two ambushes at Duster 3: each member's call, and the approach lines of each.
+    const int approach = static_cast<int>(golden::sequence(golden::Kind::Approach, SiteGroup::Duster).size());
+    const int members = static_cast<int>(golden::formation().size());
+    EXPECT_EQ(countLines(run.output, "  [approach] player says "), 2 * approach);
+    EXPECT_EQ(countLines(run.output, "  [member] member "), 2 * members);
 
     const std::vector<json> summary = ofKind(run.events, "summary");
     ASSERT_EQ(summary.size(), 1u);
     const json& ambushes = summary[0]["ambushes"];
     ASSERT_EQ(ambushes.size(), 2u);
     EXPECT_EQ(ambushes[0]["outcome"], "won");
-    EXPECT_EQ(ambushes[0]["lines"], (json{{"approach", 7}, {"victory", 5}, {"departure", 4}}));
+    EXPECT_EQ(ambushes[0]["lines"],
+              (json{{"approach", approach},
+                    {"victory", golden::sequence(golden::Kind::Victory, SiteGroup::Duster).size()},
+                    {"departure", golden::sequence(golden::Kind::Departure, SiteGroup::Duster).size()}}));
     EXPECT_EQ(ambushes[0]["left"], (json{{"standing", 0}, {"dead", 0}}));
     EXPECT_EQ(ambushes[1]["outcome"], "under way at the end");
-    EXPECT_EQ(ambushes[1]["left"], (json{{"standing", 5}, {"dead", 0}}));
+    EXPECT_EQ(ambushes[1]["left"], (json{{"standing", golden::formation().size()}, {"dead", 0}}));
     EXPECT_NE(run.output.find("  #1 Duster 3 at day 1 10:25: won after "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("median "), std::string::npos);
     EXPECT_NE(run.output.find("99th percentile "), std::string::npos);
@@ -112,56 +120,6 @@ TEST_F(SimTest, TheDeadPlayerAndATriggeredSiteAreReasonsToo)
     for (const json& quiet : ofKind(run.events, "no-ambush"))
         reasons.push_back(quiet["reason"]);
     EXPECT_EQ(reasons, (std::vector<std::string>{"dead", "triggered"}));
-}
-
-}  // namespace
-
-namespace {
-
-// Found only while the run plays: nobody stands when the scenario kills members. A warning, or
-// with --strict the one error line and no output.
-TEST_F(SimTest, KillingMembersWhenNoneStandIsAWarningFoundWhilePlaying)
-{
-    const fs::path scenario = writeScenario("nobody.json", R"({
-        "variant": "8h",
-        "route": [{"pos": [0, 0, 0]}, {"pos": [100, 0, 0]}],
-        "events": [{"at": 5, "event": "kill-members"}]
-    })");
-    const std::string warning = scenario.string() + ": events[0]: kill-members at 5 s, but no member is standing then";
-    SimRun run = play(scenario.string());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, "campspawn-sim: warning: " + warning + "\n");
-
-    fs::remove(file("events.jsonl"));
-    run = runSim({scenario.string(), "--strict", "--json", file("events.jsonl").string()});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors, "campspawn-sim: " + warning + " (an error with --strict)\n");
-    EXPECT_FALSE(fs::exists(file("events.jsonl")));
-}
-
-}  // namespace
-
-namespace {
-
-// A hold the file cannot show to be final (a respawn moves the player) is caught while the run
-// plays: it stops at once with the one line, status 2 and no output.
-TEST_F(SimTest, AHoldNeverLiftedStopsTheRunWhenItHappens)
-{
-    const fs::path scenario = writeScenario("held.json", R"({
-        "variant": "8h",
-        "route": [{"pos": [0, 0, 0]}, {"pos": [1000, 0, 0], "speed": "walk"}],
-        "events": [
-            {"at": 1, "event": "kill-player"},
-            {"at": 2, "event": "respawn-player", "pos": [10, 0, 0]},
-            {"at": 5, "event": "hold-on"}
-        ]
-    })");
-    const SimRun run = play(scenario.string());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors, "campspawn-sim: " + scenario.string() +
-                              ": events[2]: hold-on puts the game on hold for good (no hold-off follows) before the "
-                              "route is done, so the run could never finish\n");
-    EXPECT_FALSE(fs::exists(file("events.jsonl")));
 }
 
 }  // namespace

@@ -1,0 +1,324 @@
+// The narrator's claims against the plug-in's own state. The plug-in logic is linked into this
+// program (the 6 h variant), so its registry, flags and cooldown count can be read while the
+// simulated host plays: every explanation the timeline gives is checked at the first moment the
+// plug-in has acted on what it was told, over a table of deaths, respawns, holds and sleeps
+// around each phase of an ambush, and over randomised runs.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/sites.h"
+#include "host.h"
+#include "hostkit/geometry.h"
+#include "data/radii.h"
+#include "plugin_state.h"
+#include "site_names.h"
+#include "soak_scenario.h"
+#include "state/ambush_state.h"
+#include "state/visited_sites.h"
+
+extern "C" int DllMain(HINSTANCE__* module, std::uint32_t reason, void* reserved);
+
+namespace {
+
+using hostkit::Native;
+using nlohmann::json;
+
+Vec3 sitePoint(const json& event)
+{
+    const std::optional<SiteGroup> group = siteGroupByName(event["group"].get<std::string>());
+    return sitesOf(*group)[event["row"].get<std::size_t>()];
+}
+
+bool visited(const Vec3& site)
+{
+    const auto entry = g_visitedSites.find(site);
+    return entry != g_visitedSites.end() && entry->second;
+}
+
+// Watches the run and checks each event once the plug-in has acted on the native it came from:
+// at the next native, wait or end of frame.
+class ClaimChecker : public SimObserver {
+public:
+    explicit ClaimChecker(const Timeline& timeline) : timeline_(timeline) {}
+
+    void onNative(const World& world, const hostkit::Call& call, const hostkit::Answer&) override
+    {
+        catchUp(world, emittedBefore_);
+        switch (call.id()) {
+        case Native::IsGameOnHold:
+            sawHold_ = world.onHold();
+            tickSawDead_ = false;
+            break;
+        case Native::IsPlayerDead:
+            sawDead_ = tickSawDead_ = world.playerDead();
+            break;
+        case Native::DeletePed:
+            purged_[world.lastRemoved()] = tickSawDead_;
+            break;
+        default:
+            break;
+        }
+        emittedBefore_ = timeline_.events().size();
+    }
+    void onWait(const World& world, unsigned long) override { catchUpAll(world); }
+    void afterFrame(const World& world) override { catchUpAll(world); }
+
+    const std::vector<std::string>& failures() const { return failures_; }
+    int resets() const { return resetsTold_; }
+
+private:
+    void catchUpAll(const World& world)
+    {
+        catchUp(world, timeline_.events().size());
+        emittedBefore_ = timeline_.events().size();
+    }
+
+    void fail(const World& world, const json& event, const std::string& what)
+    {
+        if (failures_.size() < 10)
+            failures_.push_back("frame " + std::to_string(world.frame()) + ": " + event.dump() + ": " + what);
+    }
+
+    // Follows the plug-in's globals since the last look, then checks the events up to `upTo`.
+    void catchUp(const World& world, std::size_t upTo)
+    {
+        const bool reset = running_ && !g_cooldownRunning && g_cooldownCounted >= kCooldownMinutes;
+        if (reset)
+            ++resetsUntold_;
+        if (active_ && !g_ambushActive) {
+            endedByDeath_ = !reset;
+            resumedTold_ = false;
+        }
+        running_ = g_cooldownRunning;
+        active_ = g_ambushActive;
+
+        const auto& events = timeline_.events();
+        for (; checked_ < upTo; ++checked_)
+            check(world, events[checked_]);
+        if (resetsUntold_ > 0) {
+            failures_.push_back("frame " + std::to_string(world.frame()) + ": the cooldown ran out, no cooldown-reset");
+            resetsUntold_ = 0;
+        }
+    }
+
+    void check(const World& world, const json& event)
+    {
+        const std::string kind = event["event"];
+        if (kind == "cooldown-reset") {
+            ++resetsTold_;
+            if (resetsUntold_ == 0)
+                fail(world, event, "the plug-in's cooldown has not run out");
+            else
+                --resetsUntold_;
+            if (g_ambushActive)
+                fail(world, event, "an ambush is still active");
+        } else if (kind == "scan-resumed") {
+            if (g_ambushActive || !endedByDeath_ || resumedTold_)
+                fail(world, event, "the plug-in's ambush did not end by the player's death since the last scan");
+            resumedTold_ = true;
+        } else if (kind == "no-ambush") {
+            checkQuiet(world, event);
+        } else if (kind == "deleted") {
+            const bool purge = purged_.at(event["ped"].get<std::uint32_t>());
+            const std::string reason = event["reason"];
+            const bool alive = event["alive"];
+            if ((reason == "player-dead") != purge || (reason == "body-cleared" && alive) ||
+                (reason == "straggler" && !alive))
+                fail(world, event, purge ? "deleted by the purge at the player's death" : "not deleted by the purge");
+        } else if (kind == "victory") {
+            bool allDead = !g_spawned.empty();
+            for (const SpawnRecord& record : g_spawned)
+                allDead = allDead && world.findPed(record.ped)->dead;
+            if (!allDead || g_victoryLinesSaid)
+                fail(world, event, "the plug-in has no victory to tell");
+        } else if (kind == "departure") {
+            if (g_departureLinesSaid)
+                fail(world, event, "the departure lines were said this cycle");
+        } else if (kind == "approach") {
+            if (g_approachLinesSaid)
+                fail(world, event, "the approach lines were said this cycle");
+        } else if (kind == "summary") {
+            checkOutcomes(world, event);
+        }
+    }
+
+    void checkQuiet(const World& world, const json& event)
+    {
+        const Vec3 site = sitePoint(event);
+        const std::string reason = event["reason"];
+        bool holds = hostkit::hostDistance(world.player(), site) < kTriggerRadius;
+        if (reason == "hold") {
+            holds = holds && sawHold_;
+        } else if (reason == "dead") {
+            holds = holds && !sawHold_ && sawDead_ && !g_ambushActive && g_spawned.empty();
+        } else if (reason == "active") {
+            holds = holds && !sawHold_ && !sawDead_ && g_ambushActive;
+        } else if (reason == "triggered") {
+            holds = holds && !sawHold_ && !sawDead_ && !g_ambushActive && visited(site);
+        } else if (reason == "earlier-site") {
+            bool earlier = false;
+            const auto sites = sitesOf(*siteGroupByName(event["group"].get<std::string>()));
+            for (std::size_t row = 0; row < event["row"].get<std::size_t>(); ++row)
+                earlier = earlier || hostkit::hostDistance(world.player(), sites[row]) < kTriggerRadius;
+            holds = holds && !sawHold_ && !sawDead_ && !g_ambushActive && earlier;
+        } else {
+            holds = false;
+        }
+        if (!holds)
+            fail(world, event, "not the plug-in's reason");
+    }
+
+    // An ambush ended by the player's death is one whose members the plug-in purged at a death,
+    // unless its victory came first.
+    void checkOutcomes(const World& world, const json& summary)
+    {
+        std::map<int, bool> purgedOf;
+        for (const SimPed& ped : world.peds()) {
+            if (ped.deleted && purged_.at(ped.handle))
+                purgedOf[ped.ambush] = true;
+        }
+        const json& ambushes = summary["ambushes"];
+        for (std::size_t i = 0; i < ambushes.size(); ++i) {
+            const std::string outcome = ambushes[i]["outcome"];
+            if (outcome == "won")
+                continue;
+            if ((outcome == "ended by the player's death") != purgedOf[static_cast<int>(i)])
+                fail(world, ambushes[i], "ambush #" + std::to_string(i + 1) + "'s outcome");
+        }
+    }
+
+    const Timeline& timeline_;
+    std::size_t checked_ = 0;
+    std::size_t emittedBefore_ = 0;
+    bool sawHold_ = false, sawDead_ = false, tickSawDead_ = false;
+    std::map<std::uint32_t, bool> purged_;  // by ped: deleted after the plug-in found the player dead
+    bool running_ = false, active_ = false;
+    bool endedByDeath_ = false, resumedTold_ = false;
+    int resetsUntold_ = 0, resetsTold_ = 0;
+    std::vector<std::string> failures_;
+};
+
+struct Checked {
+    std::vector<std::string> failures;
+    std::vector<json> events;
+    int resets = 0;
+};
+
+Checked playChecked(const Scenario& scenario)
+{
+    resetPluginState();
+    Timeline timeline(nullptr);
+    ClaimChecker checker(timeline);
+    SimOptions options;
+    options.dllMain = &DllMain;
+    options.observer = &checker;
+    std::string error;
+    Checked result;
+    if (runSimulation(scenario, options, timeline, &error) != SimStatus::Done)
+        result.failures.push_back("the run failed: " + error);
+    result.failures.insert(result.failures.end(), checker.failures().begin(), checker.failures().end());
+    result.events = timeline.events();
+    result.resets = checker.resets();
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// Rides up to a camp (spawn near 29 s, the approach lines to about 55 s, victory about 60 s),
+// away (bodies cleared and departure lines about 112 s) and back to wait by the camp; the
+// cooldown is 6 h, 12 s of sleep. At Swamp camp 0 the player says the spawn lines too; riding to
+// Mountainman row 16 from the east, row 15 spawns and row 16 stays in reach beside it.
+const char* const kSwampRide = R"(
+    {"site": {"group": "Swamp", "row": 0}, "offset": [0, 250, 0]},
+    {"site": {"group": "Swamp", "row": 0}, "offset": [0, 20, 0], "pause": 60},
+    {"site": {"group": "Swamp", "row": 0}, "offset": [0, 300, 0], "pause": 10},
+    {"site": {"group": "Swamp", "row": 0}, "offset": [0, 20, 0], "pause": 200})";
+const char* const kMountainmanRide = R"(
+    {"site": {"group": "Mountainman", "row": 16}, "offset": [250, 0, 0]},
+    {"site": {"group": "Mountainman", "row": 16}, "offset": [10, 0, 0], "pause": 60},
+    {"site": {"group": "Mountainman", "row": 16}, "offset": [300, 0, 0], "pause": 10},
+    {"site": {"group": "Mountainman", "row": 16}, "offset": [10, 0, 0], "pause": 200})";
+
+Scenario ride(const char* route, const std::string& events)
+{
+    return parseScenario(std::string(R"({"variant": "6h", "seed": 3, "clock": {"start": "08:00"}, "end": 420,
+        "route": [)") + route + R"(],
+        "events": [)" + events + "]}",
+                         "claims");
+}
+
+std::string event(double at, const std::string& kind, const std::string& more = "")
+{
+    std::ostringstream text;
+    text << R"({"at": )" << at << R"(, "event": ")" << kind << '"' << more << '}';
+    return text.str();
+}
+
+TEST(Claims, FollowThePluginThroughDeathsHoldsAndSleepsAroundEveryPhase)
+{
+    int runs = 0, resets = 0;
+    for (const double at : {25.0, 29.5, 31.0, 36.0, 45.0, 60.0, 62.0, 112.0, 115.0, 200.0}) {
+        const std::vector<std::string> cases = {
+            event(at, "kill-player") + "," + event(at + 3, "respawn-player"),
+            event(at, "kill-player") + "," + event(at + 10, "respawn-player"),
+            event(at, "kill-player") + "," + event(at + 40, "respawn-player"),
+            event(at, "hold-on") + "," + event(at + 5, "hold-off"),
+            event(at, "sleep", R"(, "hours": 6)"),
+            event(at, "sleep", R"(, "hours": 3)"),
+            event(at, "kill-player") + "," + event(at + 1, "sleep", R"(, "hours": 7)") + "," +
+                event(at + 30, "respawn-player"),
+            // A death close to the reset, which the sleep brings within its 12 s.
+            event(at, "sleep", R"(, "hours": 6)") + "," + event(at + 9, "kill-player") + "," +
+                event(at + 14, "respawn-player"),
+        };
+        for (const char* route : {kSwampRide, kMountainmanRide}) {
+            for (const std::string& events : cases) {
+                const Checked run = playChecked(ride(route, events));
+                EXPECT_TRUE(run.failures.empty()) << route << "\n" << events << joined(run.failures);
+                resets += run.resets;
+                ++runs;
+            }
+        }
+    }
+    // The table reaches the cooldown's end in many of its runs, not by chance in one.
+    EXPECT_GE(resets, runs / 3);
+}
+
+// The scenario that once told a death the plug-in never saw: the player dies while the approach
+// lines play and is back before they end, so the plug-in never purges; its cooldown then runs out
+// in a sleep by the camp.
+TEST(Claims, ARespawnWithinTheLinesLeavesTheResetToTheCooldown)
+{
+    const Checked run = playChecked(ride(kSwampRide, event(40, "kill-player") + "," + event(48, "respawn-player") + "," +
+                                              event(200, "sleep", R"(, "hours": 6)")));
+    EXPECT_TRUE(run.failures.empty()) << joined(run.failures);
+    std::vector<std::string> kinds;
+    for (const json& e : run.events) {
+        const std::string kind = e["event"];
+        if (kind == "ambush" || kind == "cooldown-reset" || kind == "scan-resumed" || kind == "no-ambush" ||
+            kind == "player-dead" || kind == "player-respawned")
+            kinds.push_back(kind == "no-ambush" ? kind + " " + e["reason"].get<std::string>() : kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"ambush", "player-dead", "player-respawned", "no-ambush active",
+                                               "cooldown-reset", "ambush"}));
+}
+
+TEST(Claims, FollowThePluginOverRandomisedRuns)
+{
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        const Checked run = playChecked(makeSoakScenario(seed, kCooldownMinutes / 60, 60'000));
+        EXPECT_TRUE(run.failures.empty()) << "seed " << seed << joined(run.failures);
+    }
+}
+
+}  // namespace
