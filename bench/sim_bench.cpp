@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "host.h"
-#include "scenario.h"
-#include "timeline.h"
-#include "world.h"
+#include "simhost/host.h"
+#include "simhost/scenario.h"
+#include "simhost/timeline.h"
+#include "simhost/world.h"
 
 namespace {
 

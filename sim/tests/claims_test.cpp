@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "data/sites.h"
-#include "host.h"
+#include "simhost/host.h"
 #include "hostkit/geometry.h"
 #include "data/radii.h"
 #include "plugin_state.h"
-#include "site_names.h"
-#include "soak_scenario.h"
+#include "simhost/site_names.h"
+#include "soak/soak_scenario.h"
 #include "state/ambush_state.h"
 #include "state/visited_sites.h"
 

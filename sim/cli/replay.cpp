@@ -10,7 +10,7 @@
 
 #include "svg_map.h"
 
-// The page's files (replay_page.cpp, generated from sim/replay/).
+// The page's files (replay_page.cpp, generated from sim/cli/replay/).
 extern const std::string_view kReplayPage;
 extern const std::string_view kReplayStyle;
 extern const std::string_view kReplayScript;

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "data/sites.h"
-#include "site_lookup.h"
-#include "site_names.h"
-#include "timeline.h"
+#include "simhost/site_lookup.h"
+#include "simhost/site_names.h"
+#include "simhost/timeline.h"
 
 namespace {
 

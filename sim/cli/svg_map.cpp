@@ -12,8 +12,8 @@
 
 #include "data/sites.h"
 #include "data/radii.h"
-#include "site_names.h"
-#include "timeline.h"
+#include "simhost/site_names.h"
+#include "simhost/timeline.h"
 
 namespace {
 

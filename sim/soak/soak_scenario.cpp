@@ -6,7 +6,7 @@
 #include <random>
 
 #include "data/sites.h"
-#include "world.h"
+#include "simhost/world.h"
 
 namespace {
 

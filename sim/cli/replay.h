@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenario.h"
-#include "world.h"
+#include "simhost/scenario.h"
+#include "simhost/world.h"
 
 struct ReplayRun {
     std::vector<nlohmann::json> events;  // the event log

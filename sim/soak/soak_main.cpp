@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "host.h"
+#include "simhost/host.h"
 #include "soak_checker.h"
 #include "soak_scenario.h"
 #include "state/ambush_state.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scenario.h"
+#include "simhost/scenario.h"
 
 // A scenario of `frames` frames on the variant of `variantHours`.
 Scenario makeSoakScenario(std::uint64_t seed, int variantHours, long long frames);

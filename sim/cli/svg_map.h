@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenario.h"
+#include "simhost/scenario.h"
 
 // The map drawn from the scenario and the logged events, as SVG text.
 std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "simhost/host.h"
 
 class SoakChecker : public SimObserver {
 public:

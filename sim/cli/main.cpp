@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "simhost/host.h"
 #include "output_file.h"
 #include "replay.h"
-#include "scenario.h"
+#include "simhost/scenario.h"
 #include "site_listing.h"
-#include "site_names.h"
+#include "simhost/site_names.h"
 #include "svg_map.h"
-#include "timeline.h"
+#include "simhost/timeline.h"
 
 namespace {
 
