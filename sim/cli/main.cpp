@@ -16,6 +16,7 @@
 #include "simhost/scenario.h"
 #include "site_listing.h"
 #include "simhost/site_names.h"
+#include "simhost/scenario_limits.h"
 #include "svg_map.h"
 #include "simhost/timeline.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitCut = 3;
 
 constexpr const char* kUsage =
     "usage: campspawn-sim [SCENARIO.json] [--json EVENTS.jsonl] [--map MAP.svg] [--replay PAGE.html]\n"
@@ -51,7 +53,9 @@ constexpr const char* kUsage =
     "\n"
     "The variant libraries (campspawn-<N>h.so) are looked up beside this program.\n"
     "Warnings (a scenario event that cannot do what it says) go to standard error.\n"
-    "Exit status: 0 done, 1 the simulation could not run, 2 bad input (nothing written).\n";
+    "Exit status: 0 done, 1 the simulation could not run, 2 bad input (nothing written),\n"
+    "3 cut at the limit of 30 days of game time before the scenario finished (the outputs\n"
+    "are written up to the cut, which each of them states).\n";
 
 struct Arguments {
     std::optional<std::string> scenario;
@@ -300,6 +304,8 @@ int main(int argc, char** argv)
         }
         scenario = args.scenario ? loadScenarioFile(*args.scenario)
                                  : parseScenario(kDefaultScenarioJson, "built-in default scenario");
+        if (const std::string problem = limitProblem(scenario); !problem.empty())
+            throw ScenarioError(problem);
         checkOutputs(args);
         if (args.strict && !scenario.warnings.empty())
             throw ScenarioError(scenario.warnings.front() + " (an error with --strict)");
@@ -333,8 +339,13 @@ int main(int argc, char** argv)
     if (args.replayPath)
         options.observer = &trackKeeper;
     std::string error;
-    switch (runSimulation(scenario, options, timeline, &error)) {
+    const SimStatus status = runSimulation(scenario, options, timeline, &error);
+    switch (status) {
     case SimStatus::Done:
+        break;
+    case SimStatus::Cut:
+        std::fflush(text);
+        reportError(error);
         break;
     case SimStatus::CannotRun:
         std::fflush(text);
@@ -371,5 +382,5 @@ int main(int argc, char** argv)
         if (*args.replayPath != kStandardOutput)
             std::fprintf(text, "replay written to %s\n", args.replayPath->c_str());
     }
-    return 0;
+    return status == SimStatus::Cut ? kExitCut : 0;
 }

@@ -412,6 +412,13 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
     svg << "</g>\n";
     svg << "<rect x=\"0\" y=\"" << num(kTitlePx) << "\" width=\"" << num(f.width()) << "\" height=\"" << num(f.height())
         << "\" fill=\"none\" stroke=\"#b8ad98\"/>\n";
+    // A run cut at the limit of game time says so across the map's top, over what is drawn there.
+    for (const nlohmann::json& event : events) {
+        if (event.value("event", "") == "cut")
+            svg << "<text x=\"10\" y=\"" << num(kTitlePx + 18) << "\" font-size=\"13\" fill=\"#8b1a1a\" stroke=\""
+                << kBackground << "\" stroke-width=\"3\" paint-order=\"stroke\">Run cut at the limit of game time on "
+                << when(event) << ", before the scenario finished</text>\n";
+    }
     svg << legend(f);
     svg << "</svg>\n";
     return svg.str();

@@ -6,6 +6,7 @@
 
 #include "answers.h"
 #include "hostkit/hook.h"
+#include "scenario_limits.h"
 #include "stats.h"
 
 namespace {
@@ -84,6 +85,7 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
                                    {"seed", scenario.seed}, {"pos", point(world.player())}},
                          line);
 
+    bool cut = false;
     while (!world.finished()) {
         world.step();
         for (const std::string& warning : world.takeWarnings()) {
@@ -109,17 +111,29 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
             *error = why;
             return SimStatus::BadScenario;
         }
+        // A run that ends in the limit's own frame has finished; one that does not is cut there.
+        if (world.frame() >= options.frameLimit && !world.finished()) {
+            cut = true;
+            break;
+        }
         if (options.progress && world.frame() % 900 == 0)
             showProgress(world, host.narrator().ambushes().size(), false);
     }
     if (options.progress)
         showProgress(world, host.narrator().ambushes().size(), true);
+    if (cut) {
+        const std::string limit = formatLimit(options.frameLimit) + " of game time";
+        *error = scenario.source + ": the run reached the limit of " + limit +
+                 " before the scenario finished, and was cut there";
+        host.narrator().emit("cut", {{"limit", world.seconds()}, {"pos", point(world.player())}},
+                             "RUN CUT: the limit of " + limit + " reached before the scenario finished");
+    }
 
-    stats.summarize(world, host, timeline);
+    stats.summarize(world, host, timeline, cut);
     if (options.observer != nullptr)
         options.observer->beforeUnload(world);
     plugin->detach();
     if (options.observer != nullptr)
         options.observer->afterUnload(world);
-    return SimStatus::Done;
+    return cut ? SimStatus::Cut : SimStatus::Done;
 }

@@ -48,15 +48,19 @@ struct SimOptions {
     // ends the run instead.
     std::function<void(const std::string&)> warn;
     bool strict = false;
+    // A run not finished by this frame is cut there; lowered by tests.
+    long long frameLimit = World::kMaxFrames;
 };
 
 enum class SimStatus {
     Done,
     CannotRun,    // the library cannot be loaded or registers no script
     BadScenario,  // the scenario cannot finish, or broke a strict rule
+    Cut,          // the run reached options.frameLimit unfinished: logged up to there, summary included
 };
 
 // Plays the scenario against the plug-in at options.pluginPath (or options.dllMain) and logs to
 // the timeline, ending with a "summary" event. Anything but Done comes with *error, one line.
+// A run cut at the limit logs a "cut" event before its summary.
 // One simulation at a time: the hook functions share one state.
 SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Timeline& timeline, std::string* error);

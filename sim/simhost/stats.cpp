@@ -85,7 +85,7 @@ double threadCpuMicroseconds()
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) const
+void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, bool cut) const
 {
     Narrator& narrator = host.narrator();
     narrator.flushMember();
@@ -131,13 +131,14 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
 
     const double meanNatives = scriptRuns_ > 0 ? static_cast<double>(host.natives()) / scriptRuns_ : 0;
     // CPU time varies from run to run, so the logged event leaves it out.
-    narrator.emit("summary",
-                  {{"ambushes", ambushes}, {"pedsCreated", created}, {"pedsDeleted", narrator.deleted()},
-                   {"pedsLeft", left}, {"playerLines", narrator.playerLines()}, {"memberLines", narrator.memberLines()},
-                   {"frames", world.frame()}, {"scriptRuns", scriptRuns_},
-                   {"nativesPerRunMean", std::round(meanNatives * 10) / 10}, {"nativesPerRunMax", maxNatives_},
-                   {"faults", host.faultCount()}},
-                  "end of scenario");
+    nlohmann::json summary = {{"ambushes", ambushes}, {"pedsCreated", created}, {"pedsDeleted", narrator.deleted()},
+                              {"pedsLeft", left}, {"playerLines", narrator.playerLines()},
+                              {"memberLines", narrator.memberLines()}, {"frames", world.frame()},
+                              {"scriptRuns", scriptRuns_}, {"nativesPerRunMean", std::round(meanNatives * 10) / 10},
+                              {"nativesPerRunMax", maxNatives_}, {"faults", host.faultCount()}};
+    if (cut)
+        summary["cut"] = true;
+    narrator.emit("summary", std::move(summary), cut ? "end of run, cut at the limit" : "end of scenario");
     // Where the kit gives the spawn line to the player, those lines are the player's.
     const std::string spawnLines = narrator.spawnLines() == 0
                                        ? ""
@@ -156,7 +157,8 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline) con
                   narrator.ambushes().size(), created, narrator.deleted(), left.size(), narrator.playerLines(),
                   spawnLines.c_str(), narrator.memberLines(), world.frame(), formatGameTime(world.seconds()).c_str(), scriptRuns_,
                   meanNatives, maxNatives_, cpuPercentile(0.5), cpuPercentile(0.99), host.faultCount());
-    timeline.note(text);
+    timeline.note(cut ? std::string(text) + "\n  cut:                at the limit of game time, before the scenario finished"
+                      : std::string(text));
     if (!ambushText.empty())
         timeline.note("\nAmbushes" + ambushText);
 }

@@ -14,8 +14,9 @@ public:
     Stats();
     // One resumption of the script: its natives and the CPU time it took, host included.
     void addScriptRun(long long natives, double cpuMicroseconds);
-    // Reports the peds left in the world, each ambush, then the summary, as events and as text.
-    void summarize(const World& world, SimHost& host, Timeline& timeline) const;
+    // Reports the peds left in the world, each ambush, then the summary, as events and as text;
+    // `cut` says the run was cut at the limit of game time.
+    void summarize(const World& world, SimHost& host, Timeline& timeline, bool cut) const;
 
 private:
     // The CPU time below which `fraction` of the script runs fall, in microseconds.

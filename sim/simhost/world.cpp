@@ -127,8 +127,6 @@ std::string World::stuck() const
         return scenario_.source + ": " + what + " puts the game on hold for good (no hold-off follows) before the "
                                           "route is done, so the run could never finish";
     }
-    if (frame_ >= kMaxFrames)
-        return scenario_.source + ": the run reached the limit of 30 days of game time without finishing";
     return "";
 }
 

@@ -46,7 +46,7 @@ public:
     static constexpr std::uint32_t kPlayerPed = 42;
     static constexpr std::uint32_t kPlayerId = 0;
     static constexpr int kTailSeconds = 60;  // run on this long after the last event and waypoint
-    // No run goes on longer than this, whatever the scenario.
+    // No run goes on longer than this, whatever the scenario: the host cuts it there.
     static constexpr long long kMaxFrames = 30LL * 24 * 3600 * kFramesPerSecond;
 
     World(const Scenario& scenario, Timeline& timeline);
@@ -63,8 +63,7 @@ public:
     void step();
     // The scenario has run its course.
     bool finished() const;
-    // Why the world can never finish, or "" while it can: on hold with nothing left to lift it, or
-    // at the limit of game time.
+    // Why the world can never finish, or "" while it can: on hold with nothing left to lift it.
     std::string stuck() const;
     // Warnings found since the last call, one line each naming the event.
     std::vector<std::string> takeWarnings();
