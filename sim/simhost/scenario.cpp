@@ -43,14 +43,6 @@ std::string threeDigits(double value)
     return text;
 }
 
-// The distance between neighbouring floats at the largest coordinate of two points.
-double floatSpacing(const Vec3& a, const Vec3& b)
-{
-    const float largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
-                                    std::fabs(b.z)});
-    return double(std::nextafter(largest, INFINITY)) - largest;
-}
-
 // Game time in seconds, within the 30 days a scenario may plan.
 double gameSeconds(const Reader& in, const json& value, const std::string& field, bool zeroAllowed)
 {
@@ -271,6 +263,13 @@ const char* eventKindName(EventKind kind)
             return text;
     }
     return "?";
+}
+
+double floatSpacing(const Vec3& a, const Vec3& b)
+{
+    const float largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
+                                    std::fabs(b.z)});
+    return double(std::nextafter(largest, INFINITY)) - largest;
 }
 
 const std::vector<int>& knownVariantHours()

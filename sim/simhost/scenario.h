@@ -66,6 +66,11 @@ const char* eventKindName(EventKind kind);
 // The variants the build makes, in hours.
 const std::vector<int>& knownVariantHours();
 
+// The distance between neighbouring floats at the largest coordinate of two points: the player's
+// position is single precision, so a frame's step may carry him up to that much further (or
+// nowhere, when the step is under it).
+double floatSpacing(const Vec3& a, const Vec3& b);
+
 // Parses and checks a scenario; throws ScenarioError.
 Scenario parseScenario(const std::string& text, const std::string& source);
 // Reads the file, then parses it; an unreadable file is a ScenarioError too.

@@ -16,15 +16,6 @@ long long fireFrame(double seconds)
     return std::max(1LL, static_cast<long long>(std::ceil(seconds * World::kFramesPerSecond)));
 }
 
-// The float spacing of the coordinates between `a` and `b`: the player's position is single
-// precision, so a frame's step may carry him up to about that much further than its length.
-double floatSpacing(const Vec3& a, const Vec3& b)
-{
-    const float largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
-                                    std::fabs(b.z)});
-    return double(std::nextafter(largest, INFINITY)) - largest;
-}
-
 // The fewest frames of moving the route can take: each leg at its speed, with a frame's step at
 // its longest, and each pause.
 double routeFrames(const Scenario& scenario)
