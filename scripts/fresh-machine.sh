@@ -136,6 +136,7 @@ for command in "bash scripts/run.sh" "bash scripts/test.sh"; do
   rm -f "$root/var/tmp/fresh-machine-apt-ms"
   start=$(date +%s)
   result=0
+  : > "$log"
   chroot "$root" /usr/bin/env -i HOME=/root \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /root/campspawn && $command" > "$log" 2>&1 &
