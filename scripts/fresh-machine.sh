@@ -147,7 +147,7 @@ for command in "bash scripts/run.sh" "bash scripts/test.sh"; do
   wait "$tailer" || true
   child="" tailer=""
   took=$(($(date +%s) - start))
-  apt_ms=$(cat "$root/var/tmp/fresh-machine-apt-ms" 2> /dev/null | awk '{ ms += $1 } END { print ms + 0 }')
+  apt_ms=$({ cat "$root/var/tmp/fresh-machine-apt-ms" 2> /dev/null || true; } | awk '{ ms += $1 } END { print ms + 0 }')
   outcome=$([ "$result" -eq 0 ] && echo "passed" || echo "FAILED (exit $result)")
   summary+=("| \`$command\` | $(installed "$log") | $(duration "$took"), $(duration $(((apt_ms + 500) / 1000))) of it apt; $outcome |")
   if [ "$result" -ne 0 ]; then status=1; break; fi
