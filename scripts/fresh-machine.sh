@@ -9,6 +9,8 @@
 # Not part of the test command: it takes a quarter of an hour or more.
 # Usage: scripts/fresh-machine.sh bookworm|trixie   (Debian 12 or 13; as root, needs debootstrap)
 set -euo pipefail
+# The whole script is read before it runs, so that editing the file meanwhile cannot change a run.
+{
 cd "$(dirname "$0")/.."
 
 case "${1:-}" in
@@ -159,3 +161,4 @@ echo "| Command | Installs | Took |"
 echo "|---|---|---|"
 printf '%s\n' "${summary[@]}"
 exit $status
+}
