@@ -322,6 +322,18 @@ BENCHMARK(BM_CorpseWalk)->Arg(5)->Arg(50)->Arg(500)->Complexity(benchmark::oN);
 
 // ---- Output ----
 
+// Whether a benchmark run ended with SkipWithError. Google Benchmark 1.7 (Debian 12) says so in
+// Run::error_occurred; from 1.8 on (Debian 13 has 1.9) errors and skips are one field,
+// Run::skipped. The one place where the versions differ: the member that exists is the one used.
+template <class BenchmarkRun>
+bool endedWithError(const BenchmarkRun& run)
+{
+    if constexpr (requires { run.error_occurred; })
+        return run.error_occurred;
+    else
+        return run.skipped == decltype(run.skipped)::SkippedWithError;
+}
+
 // Prints each tick against its floor after the run (medians when repeated), by wall time and by
 // the thread's CPU time, which time spent waiting for a core on a busy machine does not inflate;
 // and remembers whether any benchmark failed, for the program's exit status.
@@ -332,8 +344,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            failed_ = failed_ || run.error_occurred;
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+            failed_ = failed_ || endedWithError(run);
+            if (!endedWithError(run) && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);

@@ -62,7 +62,9 @@ if(CAMPSPAWN_FUZZ)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   unset(CMAKE_REQUIRED_QUIET)
   if(NOT CAMPSPAWN_HAVE_LIBFUZZER)
-    list(APPEND CAMPSPAWN_MISSING_PACKAGES libclang-rt-14-dev)
+    # Debian names the runtime after clang's major version: the one of the clang in use.
+    string(REGEX MATCH "^[0-9]+" clang_major "${CMAKE_CXX_COMPILER_VERSION}")
+    list(APPEND CAMPSPAWN_MISSING_PACKAGES libclang-rt-${clang_major}-dev)
   endif()
   # The fuzz build is nothing but its fuzz target: there is no part to leave out.
   list(APPEND CAMPSPAWN_MISSING_FOR_TESTS ${CAMPSPAWN_MISSING_PACKAGES})
@@ -70,8 +72,10 @@ elseif(WIN32)
   if(BUILD_TESTING)
     # The hook's decorated names are derived with a compiler of the hook's name decoration; the
     # plug-ins run under Wine; the installer description is read with an XML parser.
-    campspawn_find_program(CAMPSPAWN_CLANGXX clang clang++ clang++-14)
-    campspawn_find_program(CAMPSPAWN_LLVM_NM llvm llvm-nm llvm-nm-14)
+    # The import tables are read with llvm-readobj, whose output does not follow binutils' layout.
+    campspawn_find_program(CAMPSPAWN_CLANGXX clang clang++)
+    campspawn_find_program(CAMPSPAWN_LLVM_NM llvm llvm-nm)
+    campspawn_find_program(CAMPSPAWN_LLVM_READOBJ llvm llvm-readobj)
     campspawn_find_program(CAMPSPAWN_WINE wine wine)
     campspawn_find_program(CAMPSPAWN_WINESERVER wine wineserver)
     campspawn_find_program(CAMPSPAWN_XMLLINT libxml2-utils xmllint)

@@ -2,9 +2,9 @@
 # Derives the script hook's decorated names from our own declarations, compiled for the
 # hook's compiler's name decoration, and compares them with what every plug-in imports from the
 # hook. A changed parameter type changes the derived names and fails here before a game does.
-# Usage: check_hook_names.sh <clang++> <llvm-nm> <objdump> <source dir> <work dir> <plug-in>...
+# Usage: check_hook_names.sh <clang++> <llvm-nm> <llvm-readobj> <source dir> <work dir> <plug-in>...
 set -euo pipefail
-clang=$1 nm=$2 objdump=$3 src=$4 work=$5
+clang=$1 nm=$2 readobj=$3 src=$4 work=$5
 shift 5
 
 mkdir -p "$work"
@@ -18,10 +18,8 @@ fi
 
 status=0
 for plugin in "$@"; do
-  imported=$("$objdump" -p "$plugin" | awk '
-    /DLL Name:/ { inHook = ($3 == "ScriptHookRDR2.dll"); next }
-    inHook && NF == 0 { inHook = 0 }
-    inHook && $3 ~ /^\?/ { print $3 }' | sort)
+  imported=$("$(dirname "$0")/list_imports.sh" "$readobj" "$plugin" |
+    awk '$1 == "ScriptHookRDR2.dll" { print $2 }' | sort)
   if [ "$imported" != "$derived" ]; then
     echo "FAIL $(basename "$plugin") imports from ScriptHookRDR2.dll:"; echo "$imported"
     echo "declarations give:"; echo "$derived"
