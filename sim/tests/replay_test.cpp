@@ -80,26 +80,6 @@ TEST_F(SimTest, ReplayDataBlockSurvivesAnyScenarioText)
     EXPECT_GT(page.find("\"use strict\";"), page.find("id=\"replay-data\""));
 }
 
-TEST_F(SimTest, ReplayOutputMistakesAreRefusedBeforeTheRun)
-{
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--replay", "-", "--json", "-"}, "--json and --replay cannot both go to standard output (-)"},
-        {{"--map", "-", "--replay", "-"}, "--map and --replay cannot both go to standard output (-)"},
-        {{"--replay", "same.out", "--map", "./same.out"}, "--map and --replay name the same file"},
-        {{"--replay", "/nonexistent-dir/r.html"}, "--replay /nonexistent-dir/r.html: no writable directory /nonexistent-dir"},
-        {{"--replay"}, "--replay: needs a file name"},
-        {{"--replay", "a.html", "--replay", "b.html"}, "--replay: given twice"},
-        {{"--list-sites", "--replay", "r.html"}, "--list-sites: plays nothing; give it no scenario, --json, --map, --replay or --strict"},
-    };
-    for (const auto& [args, line] : cases) {
-        SCOPED_TRACE(args.front() + " " + args.back());
-        const SimRun run = runSim(args);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.errors, "campspawn-sim: " + line + "\n");
-        EXPECT_EQ(run.output, "");
-    }
-}
-
 TEST_F(SimTest, ReplayThatCannotBeWrittenFailsAndKeepsWhatWasThere)
 {
     if (!fs::exists("/dev/full"))

@@ -28,6 +28,14 @@ TEST_F(SimTest, CommandLineMistakesAreOneLineAndStatusTwo)
         {{"--list-sites", "near", "1", "north"}, R"(--list-sites near X Y [RADIUS]: X and Y must be numbers, not "north")"},
         {{"--list-sites", "near", "1", "-2", "0"}, R"(--list-sites near X Y [RADIUS]: RADIUS must be a number greater than 0, not "0")"},
         {{"--list-sites", "--map", "map.svg"}, "--list-sites: plays nothing; give it no scenario, --json, --map, --replay or --strict"},
+        // --replay goes with the other outputs; "./x" and "x" are one file.
+        {{"--replay", "-", "--json", "-"}, "--json and --replay cannot both go to standard output (-)"},
+        {{"--map", "-", "--replay", "-"}, "--map and --replay cannot both go to standard output (-)"},
+        {{"--replay", "same.out", "--map", "./same.out"}, "--map and --replay name the same file"},
+        {{"--replay", "/nonexistent-dir/r.html"}, "--replay /nonexistent-dir/r.html: no writable directory /nonexistent-dir"},
+        {{"--replay"}, "--replay: needs a file name"},
+        {{"--replay", "a.html", "--replay", "b.html"}, "--replay: given twice"},
+        {{"--list-sites", "--replay", "r.html"}, "--list-sites: plays nothing; give it no scenario, --json, --map, --replay or --strict"},
         {{"--help=scenarios"}, "--help=scenarios: unknown help topic (the one topic is scenario)"},
         {{"--help", "foo"}, "--help foo: unknown help topic (the one topic is scenario)"},
     };
