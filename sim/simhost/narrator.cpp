@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "data/radii.h"
 #include "data/sites.h"
@@ -15,6 +16,16 @@ namespace {
 constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site belongs to it
 constexpr std::size_t kMembersPerAmbush = 5;
 constexpr int kMinutesPerDay = 24 * 60;
+
+// Whether `site` is closer to the player than the trigger radius, as the host measures it for
+// the plug-in. A coordinate apart by the radius or more settles it without the square root.
+bool inTriggerReach(const Vec3& player, const Vec3& site)
+{
+    if (std::fabs(double(player.x) - site.x) >= kTriggerRadius || std::fabs(double(player.y) - site.y) >= kTriggerRadius ||
+        std::fabs(double(player.z) - site.z) >= kTriggerRadius)
+        return false;
+    return hostkit::hostDistance(player, site) < kTriggerRadius;
+}
 
 std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
 {
@@ -359,18 +370,21 @@ void Narrator::explainQuietSites()
     if (!timeline_.active())
         return;
     const Vec3 player = world_.player();
-    // The site the latest ambush spawned at is no mystery while its members are about.
+    // The site the latest ambush spawned at is no mystery while its members are about. Worked
+    // out only when a site is in reach: this runs every frame.
+    std::optional<bool> ambushUnderWay;
     const int latest = static_cast<int>(ambushes_.size()) - 1;
-    const bool ambushUnderWay =
-        (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
-        std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
-                    [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
     for (std::size_t i = 0; i < sites_.size(); ++i) {
-        if (!(hostkit::hostDistance(player, sites_[i].point) < kTriggerRadius)) {
+        if (!inTriggerReach(player, sites_[i].point)) {
             toldWhy_[i].clear();
             continue;
         }
-        const SiteRef* ambushSite = ambushUnderWay ? &*ambushes_.back().site : nullptr;
+        if (!ambushUnderWay) {
+            ambushUnderWay = (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
+                             std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
+                                         [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
+        }
+        const SiteRef* ambushSite = *ambushUnderWay ? &*ambushes_.back().site : nullptr;
         if (ambushSite != nullptr && ambushSite->group == sites_[i].group && ambushSite->row == sites_[i].row)
             continue;
         const auto [code, why] = whyQuiet(i);
