@@ -87,6 +87,12 @@ if ! waited debootstrap --variant=minbase "$release" "$root" "$mirror" > "$work/
   echo "fresh-machine: debootstrap failed" >&2; exit 1
 fi
 echo "made in $(duration $(($(date +%s) - start)))"
+# A machine's /etc/hosts is written by the installer, not by a package, so debootstrap leaves
+# none and "localhost" would not resolve, as it does on every installed machine (the browser
+# tests' driver is reached by that name). Written as the installer writes it, if missing.
+if [ ! -e "$root/etc/hosts" ]; then
+  printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' > "$root/etc/hosts"
+fi
 
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
