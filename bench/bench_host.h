@@ -12,7 +12,7 @@
 
 namespace bench {
 
-struct BenchHost : hostkit::Host {
+struct BenchHost final : hostkit::AnsweringHost<BenchHost> {
     // ---- The answers ----
     bool onHold = false;
     float distance = 1000.0f;  // every distanceBetween; the default is far from every site

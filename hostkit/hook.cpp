@@ -56,7 +56,7 @@ Script& startScript(HINSTANCE__* module, std::function<void()> body)
 void resetHook()
 {
     g_scripts.clear();
-    g_protocol = Protocol();
+    g_protocol.reset();
 }
 
 }  // namespace hostkit

@@ -25,14 +25,6 @@ std::string hex(std::uint64_t value)
 
 }  // namespace
 
-float Call::f32(std::size_t slot) const
-{
-    const std::uint32_t bits = u32(slot);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 SpeechRequestView Call::speech(std::size_t slot) const
 {
     SpeechRequestView view;
@@ -45,20 +37,25 @@ SpeechRequestView Call::speech(std::size_t slot) const
     return view;
 }
 
-void Protocol::initFaults(Host& host, bool onScriptFiber)
+void Protocol::checkedInit(Host& host, std::uint64_t hash, bool onScriptFiber)
 {
     if (!onScriptFiber)
         report(host, "nativeInit outside the script fiber");
-    if (pushed_ < kClosed)
-        report(host, "nativeInit before the previous native was called: ", call_.name());
+    if (open_) {
+        const NativeInfo* const begun = findNative(call_.hash);
+        report(host, "nativeInit before the previous native was called: ",
+               begun != nullptr ? begun->name : "unknown native");
+    }
+    extra_ = 0;
+    begin(hash);
 }
 
 void Protocol::pushPastTheSlots(Host& host)
 {
-    if (pushed_ >= kClosed)
+    if (!open_)
         report(host, "nativePush64 outside a native call");
     else
-        ++pushed_;  // counted for the call's check, not kept
+        ++extra_;  // counted for the call's check, not kept
 }
 
 bool Protocol::check(Host& host)
@@ -74,11 +71,9 @@ bool Protocol::check(Host& host)
     for (std::size_t i = call_.pushed; i < expected; ++i)
         call_.slots[i] = 0;
     const SlotMasks& masks = kSlotMasks[static_cast<std::size_t>(info.id)];
-    if (high_ != 0) {
-        for (std::size_t i = 0; i < expected; ++i) {
-            if ((masks.wide >> i & 1u) != 0 && (call_.slots[i] >> 32) != 0)
-                host.fault(std::string(name) + ": slot " + std::to_string(i) + " has its high 4 bytes set");
-        }
+    for (std::size_t i = 0; i < expected; ++i) {
+        if ((masks.wide >> i & 1u) != 0 && (call_.slots[i] >> 32) != 0)
+            host.fault(std::string(name) + ": slot " + std::to_string(i) + " has its high 4 bytes set");
     }
     bool decodable = true;
     for (std::size_t i = 0; masks.special >> i != 0; ++i) {
@@ -128,31 +123,46 @@ void Protocol::checkRequest(Host& host, std::size_t slot)
     }
 }
 
+void Protocol::reset()
+{
+    call_ = Call();
+    end_ = call_.slots.data() + kMaxSlots;
+    close();
+    extra_ = 0;
+    freshResults_ = false;
+    result_ = {};
+    fresh_.reset();
+}
+
 unsigned long long* Protocol::freshResult()
 {
     fresh_.reset(new unsigned long long[result_.size()]);
     return fresh_.get();
 }
 
+unsigned long long* Protocol::respondFresh(Host& host) { return host.respond(call_, freshResult()); }
+
 unsigned long long* Protocol::checkedCall(Host& host, bool onScriptFiber)
 {
     // Without a native begun there is nothing to answer; the last native is not called again.
-    if (pushed_ >= kClosed) {
+    if (!open_) {
         report(host, "nativeCall without nativeInit");
-        return write(Answer::none(), true);
+        return writeAnswer(Answer::none(), resultBuffer());
     }
-    call_.pushed = pushed_;
-    pushed_ = kClosed;
+    call_.pushed = pushedSlots();
+    call_.info = findNative(call_.hash);
+    extra_ = 0;
+    close();
     if (!onScriptFiber)
         report(host, "native called outside the script fiber: ", call_.name());
     if (call_.info == nullptr) {
         host.fault("unknown native " + hex(call_.hash));
-        return write(host.unknown(call_), false);
+        return writeAnswer(host.unknown(call_), resultBuffer(), ~0ull);
     }
     // A call with a null pointer where the host must read is not handed to the host.
     if (!check(host))
-        return write(Answer::none(), true);
-    const Answer answer = host.answer(call_);
+        return writeAnswer(Answer::none(), resultBuffer());
+    unsigned long long* const result = host.respond(call_, resultBuffer());
     // As the game does, the host clears a handle it is handed the address of (deletePed's).
     const std::uint32_t cleared = kSlotMasks[static_cast<std::size_t>(call_.info->id)].cleared;
     if (cleared != 0) [[unlikely]] {
@@ -161,14 +171,14 @@ unsigned long long* Protocol::checkedCall(Host& host, bool onScriptFiber)
                 *call_.handlePointer(i) = 0;
         }
     }
-    return write(answer, true);
+    return result;
 }
 
 void Protocol::wait(Host& host, unsigned long milliseconds, bool onScriptFiber)
 {
     if (!onScriptFiber)
         host.fault("scriptWait outside the script fiber");
-    if (pushed_ < kClosed)
+    if (open_)
         host.fault("scriptWait inside a native call");
     fresh_.reset();
     host.onWait(milliseconds);

@@ -45,7 +45,7 @@ struct Call {
 
     std::uint32_t u32(std::size_t slot) const { return static_cast<std::uint32_t>(slots[slot]); }
     std::int32_t i32(std::size_t slot) const { return static_cast<std::int32_t>(u32(slot)); }
-    float f32(std::size_t slot) const;
+    float f32(std::size_t slot) const { return std::bit_cast<float>(u32(slot)); }
     const char* text(std::size_t slot) const { return pointer<const char>(slot); }
     std::uint32_t* handlePointer(std::size_t slot) const { return pointer<std::uint32_t>(slot); }
     SpeechRequestView speech(std::size_t slot) const;
@@ -57,20 +57,41 @@ struct Call {
     }
 };
 
-// What a host answers.
+// What a host answers: 16 bytes, so it comes back from the host in registers.
 struct Answer {
-    enum class Kind { None, Word, Position };
+    enum class Kind : std::uint8_t { None, Word, Position };
+    std::uint32_t word = 0;  // a word's value, or a position's x by its bits
+    float y = 0, z = 0;      // a position's y and z
     Kind kind = Kind::None;
-    std::uint32_t word = 0;
-    float x = 0, y = 0, z = 0;
+
+    float x() const { return std::bit_cast<float>(word); }
 
     static Answer none() { return {}; }
-    static Answer of(std::uint32_t value) { return {Kind::Word, value, 0, 0, 0}; }
+    static Answer of(std::uint32_t value) { return {value, 0, 0, Kind::Word}; }
     static Answer ofInt(std::int32_t value) { return of(static_cast<std::uint32_t>(value)); }
     static Answer ofFloat(float value) { return of(std::bit_cast<std::uint32_t>(value)); }
     static Answer ofFlag(bool value) { return of(value ? 1u : 0u); }
-    static Answer at(float x, float y, float z) { return {Kind::Position, 0, x, y, z}; }
+    static Answer at(float x, float y, float z) { return {std::bit_cast<std::uint32_t>(x), y, z, Kind::Position}; }
 };
+
+// Fills every byte of a result that no correct reader looks at.
+inline constexpr unsigned long long kGarbage = 0xA5A5A5A5A5A5A5A5ull;
+
+// Writes `answer` where the plug-in reads it, every byte it does not read `fill`: a word or a
+// coordinate in the low 4 bytes of its 8-byte slot, garbage above it.
+inline unsigned long long* writeAnswer(const Answer& answer, unsigned long long* result,
+                                       unsigned long long fill = kGarbage)
+{
+    constexpr unsigned long long kGarbageHigh = kGarbage & ~0xFFFFFFFFull;
+    result[0] = result[1] = result[2] = result[3] = fill;
+    if (answer.kind != Answer::Kind::None)
+        result[0] = kGarbageHigh | answer.word;
+    if (answer.kind == Answer::Kind::Position) {
+        result[1] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.y);
+        result[2] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.z);
+    }
+    return result;
+}
 
 // What a host supplies: its answers and where its faults go.
 class Host {
@@ -79,6 +100,13 @@ public:
     // A call of a catalogued native, its slots checked (faults already reported) and every
     // pointer slot non-null.
     virtual Answer answer(const Call& call) = 0;
+    // answer(), written into `result` for the plug-in; returns `result`. Every native that
+    // passes its checks is answered through here: a host derived from AnsweringHost has its
+    // answer() inlined into it.
+    virtual unsigned long long* respond(const Call& call, unsigned long long* result)
+    {
+        return writeAnswer(answer(call), result);
+    }
     // A call of a hash the catalogue does not know, after its fault.
     virtual Answer unknown(const Call&) { return Answer::none(); }
     // A scriptWait, after its checks.
@@ -92,77 +120,154 @@ public:
     virtual void onUnregister(HINSTANCE__* /*module*/) {}
 };
 
-namespace detail {
-
-// What the inline path of a native needs of its catalogue row, by row (the last row stands for
-// an unknown hash).
-struct FastRow {
-    // The slot count of a native whose slots hold only values, which the inline path answers
-    // once that many were pushed; kChecked for one with pointer or handle slots, or an unknown
-    // hash, which every call checks one by one.
-    std::uint32_t plainSlots;
-    // Per slot, the high 4 bytes of a 32-bit slot: what of a pushed value must be zero.
-    std::array<std::uint64_t, kMaxSlots> highMask;
+// The base of a host whose answers are on every frame's path (the simulator's, the benchmark's):
+// its answer() is called directly within respond(), with no second virtual call, and its Answer
+// goes to the result in registers.
+template <class Derived>
+class AnsweringHost : public Host {
+public:
+    unsigned long long* respond(const Call& call, unsigned long long* result) final
+    {
+        return writeAnswer(static_cast<Derived&>(*this).Derived::answer(call), result);
+    }
 };
 
-inline constexpr std::uint32_t kChecked = 0xFFFFFFFFu;
+namespace detail {
+
+// The most slots a native of value slots only takes: the inline path's check of their high
+// bytes is unrolled that far.
+inline constexpr std::size_t kMaxPlainSlots = 9;
+
+// What the inline path of a native needs of its catalogue row, found by hash: one entry per
+// bucket of the catalogue's hash table, so the lookup is a multiply, a shift and one compare.
+struct FastRow {
+    static constexpr std::uint32_t kChecked = 0xFFFFFFFFu;
+
+    std::uint64_t hash = 0;
+    // The bytes a call of this native pushes when it is answered inline: those of a native whose
+    // slots hold only values, each a 32-bit kind. A native with pointer or handle slots, and an
+    // empty bucket, take kChecked, which no call matches: every call of those is checked one
+    // slot at a time.
+    std::uint32_t plainBytes = kChecked;
+    std::uint32_t plainSlots = 0;
+    const NativeInfo* info = nullptr;
+};
 
 inline constexpr auto kFastRows = [] {
-    std::array<FastRow, kNatives.size() + 1> rows{};
-    for (std::size_t n = 0; n < kNatives.size(); ++n) {
-        const SlotMasks masks = kSlotMasks[n];
-        rows[n].plainSlots = masks.special == 0 ? static_cast<std::uint32_t>(kNatives[n].slots.size()) : kChecked;
-        for (std::size_t i = 0; i < kMaxSlots; ++i)
-            rows[n].highMask[i] = (masks.wide >> i & 1u) != 0 ? 0xFFFFFFFF00000000ull : 0;
+    std::array<FastRow, std::size_t{1} << kBucketBits> rows{};
+    for (FastRow& row : rows)
+        row.plainBytes = FastRow::kChecked;  // set here: GCC 12 leaves the member's initializer out of this table
+    for (const NativeInfo& native : kNatives) {
+        FastRow& row = rows[bucketOf(native.hash, kMultiplier)];
+        row.hash = native.hash;
+        row.info = &native;
+        const SlotMasks masks = kSlotMasks[static_cast<std::size_t>(native.id)];
+        if (masks.special == 0) {
+            row.plainSlots = static_cast<std::uint32_t>(native.slots.size());
+            row.plainBytes = row.plainSlots * 8;
+        }
     }
-    rows[kNatives.size()].plainSlots = kChecked;
     return rows;
 }();
+
+// Each native's entry is found by its hash and answers inline only if its slots hold values, all
+// of them 32-bit kinds, at most kMaxPlainSlots; every empty bucket is checked.
+constexpr bool fastRowsAreSound()
+{
+    std::size_t plain = 0;
+    for (std::size_t n = 0; n < kNatives.size(); ++n) {
+        const FastRow& row = kFastRows[bucketOf(kNatives[n].hash, kMultiplier)];
+        const std::size_t slots = kNatives[n].slots.size();
+        const bool isPlain = kSlotMasks[n].special == 0;
+        plain += isPlain ? 1 : 0;
+        if (row.hash != kNatives[n].hash || row.info != &kNatives[n] ||
+            row.plainBytes != (isPlain ? slots * 8 : FastRow::kChecked) ||
+            (isPlain && (kSlotMasks[n].wide != (1u << slots) - 1 || slots > kMaxPlainSlots)))
+            return false;
+    }
+    std::size_t checked = 0;
+    for (const FastRow& row : kFastRows)
+        checked += row.plainBytes == FastRow::kChecked ? 1 : 0;
+    return checked == kFastRows.size() - plain;
+}
+static_assert(fastRowsAreSound());
+
+constexpr const FastRow& fastRow(std::uint64_t hash) { return kFastRows[bucketOf(hash, kMultiplier)]; }
+
+// True when no slot of the first `count` has a high byte set; `count` at most kMaxPlainSlots.
+inline bool highBytesClear(const std::uint64_t* slots, std::uint32_t count)
+{
+    std::uint64_t any = 0;
+    switch (count) {
+    case 9: any |= slots[8]; [[fallthrough]];
+    case 8: any |= slots[7]; [[fallthrough]];
+    case 7: any |= slots[6]; [[fallthrough]];
+    case 6: any |= slots[5]; [[fallthrough]];
+    case 5: any |= slots[4]; [[fallthrough]];
+    case 4: any |= slots[3]; [[fallthrough]];
+    case 3: any |= slots[2]; [[fallthrough]];
+    case 2: any |= slots[1]; [[fallthrough]];
+    case 1: any |= slots[0]; [[fallthrough]];
+    default: break;
+    }
+    return any >> 32 == 0;
+}
 
 }  // namespace detail
 
 // Every native passes through init, push and call, so their common case is inline and a few
-// tests long: a known native of value slots only, begun and called on the script fiber, with
-// its slot count pushed and no high bytes set, goes straight to the host. Anything else takes
-// the checked path, which reports each fault.
+// instructions long. A push stores its value at a cursor and moves it on; it leaves the inline
+// path only at the end of the slots, where the cursor stands while no native is begun. A call of
+// a known native of value slots only, begun and called on the script fiber, with its slot count
+// pushed and no high bytes set, goes straight to the host. Anything else takes the checked
+// path, which reports each fault.
 class Protocol {
 public:
+    Protocol() = default;
+    // The cursor points into the protocol's own slots: a copy would point into another's.
+    Protocol(const Protocol&) = delete;
+    Protocol& operator=(const Protocol&) = delete;
+
     void init(Host& host, std::uint64_t hash, bool onScriptFiber)
     {
-        if (!onScriptFiber || pushed_ < kClosed) [[unlikely]]
-            initFaults(host, onScriptFiber);
-        const NativeInfo* const info = findNative(hash);
-        call_.hash = hash;
-        call_.info = info;
-        row_ = &detail::kFastRows[info != nullptr ? static_cast<std::size_t>(info->id) : kNatives.size()];
-        pushed_ = 0;
-        high_ = 0;
+        if (!onScriptFiber || open_) [[unlikely]]
+            return checkedInit(host, hash, onScriptFiber);
+        begin(hash);
     }
-    // The slot is kept, and the high bytes of a 32-bit slot gathered for the call's check.
     void push(Host& host, std::uint64_t value)
     {
         if (!tryPush(value)) [[unlikely]]
             pushPastTheSlots(host);
     }
-    // The common case of push, which needs no host: false for a push outside a native or past
-    // the most slots any native takes, which push() then reports or counts.
+    // The common case of push, which needs no host: false at the end of the slots, for a push
+    // outside a native or past the most slots any native takes, which push() then reports or
+    // counts.
     bool tryPush(std::uint64_t value)
     {
-        const std::uint32_t at = pushed_;
-        if (at >= kMaxSlots) [[unlikely]]
+        std::uint64_t* const at = cursor_;
+        if (at >= end_) [[unlikely]]
             return false;
-        call_.slots[at] = value;
-        high_ |= value & row_->highMask[at];
-        pushed_ = at + 1;
+        *at = value;
+        cursor_ = at + 1;
         return true;
     }
     // Checks and decodes the call, has the host answer it and returns the result for the plug-in.
     unsigned long long* call(Host& host, bool onScriptFiber)
     {
-        if (pushed_ == row_->plainSlots && high_ == 0 && onScriptFiber) [[likely]] {
-            call_.pushed = pushed_;
-            pushed_ = kClosed;
-            return write(host.answer(call_), true);
+        const detail::FastRow& row = detail::fastRow(call_.hash);
+        // While no native is begun the cursor stands at the end of the slots, past every plain
+        // native's count.
+        const auto pushedBytes = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cursor_) -
+                                                            reinterpret_cast<std::uintptr_t>(call_.slots.data()));
+        if (onScriptFiber && row.hash == call_.hash && pushedBytes == row.plainBytes &&
+            detail::highBytesClear(call_.slots.data(), row.plainSlots)) [[likely]] {
+            call_.info = row.info;
+            call_.pushed = row.plainSlots;
+            close();
+            // Each way on is a tail call, so the inline path needs no frame of its own.
+            if (freshResults_) [[unlikely]]
+                return respondFresh(host);
+            return host.respond(call_, result_.data());
         }
         return checkedCall(host, onScriptFiber);
     }
@@ -175,43 +280,40 @@ public:
     void setFreshResults(bool fresh) { freshResults_ = fresh; }
 
     const Call& lastCall() const { return call_; }
+    // As at start: no native begun, one result buffer.
+    void reset();
 
 private:
-    // Fills every byte of a result that no correct reader looks at.
-    static constexpr unsigned long long kGarbage = 0xA5A5A5A5A5A5A5A5ull;
-    static constexpr unsigned long long kGarbageHigh = kGarbage & ~0xFFFFFFFFull;
-    // pushed_ while no native is begun: past any slot count, so a push or call goes the slow way.
-    static constexpr std::uint32_t kClosed = 0x80000000u;
+    void begin(std::uint64_t hash)
+    {
+        call_.hash = hash;
+        cursor_ = call_.slots.data();
+        open_ = true;
+    }
+    void close()
+    {
+        cursor_ = end_;
+        open_ = false;
+    }
+    // Slots pushed for the native begun, those past the end counted.
+    std::size_t pushedSlots() const { return static_cast<std::size_t>(cursor_ - call_.slots.data()) + extra_; }
 
-    void initFaults(Host& host, bool onScriptFiber);
+    void checkedInit(Host& host, std::uint64_t hash, bool onScriptFiber);
     void pushPastTheSlots(Host& host);
     unsigned long long* checkedCall(Host& host, bool onScriptFiber);
     // Reports every fault of the call; false when a pointer slot the host reads is null.
     bool check(Host& host);
     void checkRequest(Host& host, std::size_t slot);
     unsigned long long* freshResult();
-
-    // The answer where the plug-in reads it, every byte it does not read garbage (all ones for
-    // an unknown native).
-    unsigned long long* write(const Answer& answer, bool known)
-    {
-        unsigned long long* const result = freshResults_ ? freshResult() : result_.data();
-        const unsigned long long fill = known ? kGarbage : ~0ull;
-        result[0] = result[1] = result[2] = result[3] = fill;
-        if (answer.kind == Answer::Kind::Word) {
-            result[0] = kGarbageHigh | answer.word;
-        } else if (answer.kind == Answer::Kind::Position) {
-            result[0] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.x);
-            result[1] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.y);
-            result[2] = kGarbageHigh | std::bit_cast<std::uint32_t>(answer.z);
-        }
-        return result;
-    }
+    unsigned long long* respondFresh(Host& host);
+    // Where the next result goes: the one buffer, or with fresh results a new block.
+    unsigned long long* resultBuffer() { return freshResults_ ? freshResult() : result_.data(); }
 
     Call call_;
-    std::uint32_t pushed_ = kClosed;               // slots pushed for the native begun
-    const detail::FastRow* row_ = &detail::kFastRows.back();
-    std::uint64_t high_ = 0;                       // the high bytes of its 32-bit slots, or-ed
+    std::uint64_t* end_ = call_.slots.data() + kMaxSlots;  // never changes; read, it keeps push short
+    std::uint64_t* cursor_ = end_;                          // where the next push goes
+    std::size_t extra_ = 0;  // pushes past the end of the slots, counted for the call's check
+    bool open_ = false;      // a native is begun and not yet called
     bool freshResults_ = false;
     std::array<unsigned long long, 4> result_{};
     std::unique_ptr<unsigned long long[]> fresh_;

@@ -71,7 +71,7 @@ std::string formatAnswer(const Call& call, const Answer& answer)
     case Result::Int: return " -> " + std::to_string(static_cast<std::int32_t>(answer.word));
     case Result::Float: return " -> " + formatFloat(std::bit_cast<float>(answer.word));
     case Result::Position:
-        return " -> (" + formatFloat(answer.x) + ", " + formatFloat(answer.y) + ", " + formatFloat(answer.z) + ")";
+        return " -> (" + formatFloat(answer.x()) + ", " + formatFloat(answer.y) + ", " + formatFloat(answer.z) + ")";
     default: return " -> " + std::to_string(answer.word);
     }
 }

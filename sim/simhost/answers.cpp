@@ -22,8 +22,8 @@ SimHost::SimHost(World& world, Timeline& timeline, SimObserver* observer)
 
 long long SimHost::takeNativesThisRun()
 {
-    const long long count = nativesThisRun_;
-    nativesThisRun_ = 0;
+    const long long count = natives_ - nativesBeforeRun_;
+    nativesBeforeRun_ = natives_;
     return count;
 }
 
@@ -63,11 +63,19 @@ void SimHost::onWait(unsigned long milliseconds)
 Answer SimHost::answer(const hostkit::Call& call)
 {
     ++natives_;
-    ++nativesThisRun_;
-    const Answer answer = answerNative(call);
-    if (observer_ != nullptr)
+    // The distance native is 87 of an idle tick's 98 natives: answered here, apart from the rest.
+    const Answer answer = call.id() == Native::DistanceBetween ? answerDistance(call) : answerNative(call);
+    if (observer_ != nullptr) [[unlikely]]
         observer_->onNative(world_, call, answer);
     return answer;
+}
+
+Answer SimHost::answerDistance(const hostkit::Call& call)
+{
+    const Vec3 a{call.f32(0), call.f32(1), call.f32(2)};
+    const Vec3 b{call.f32(3), call.f32(4), call.f32(5)};
+    narrator_.onDistanceTo(b);
+    return Answer::ofFloat(hostkit::hostDistance(a, b));
 }
 
 Answer SimHost::answerNative(const hostkit::Call& call)
@@ -125,12 +133,7 @@ Answer SimHost::answerNative(const hostkit::Call& call)
             at = ped->position;
         return Answer::at(at.x, at.y, at.z);
     }
-    case Native::DistanceBetween: {
-        const Vec3 a{call.f32(0), call.f32(1), call.f32(2)};
-        const Vec3 b{call.f32(3), call.f32(4), call.f32(5)};
-        narrator_.onDistanceTo(b);
-        return Answer::ofFloat(hostkit::hostDistance(a, b));
-    }
+    case Native::DistanceBetween: return answerDistance(call);
     case Native::IsPedDead: {
         narrator_.onMemberLookedAt();
         const SimPed* ped = world_.findPed(call.u32(0));

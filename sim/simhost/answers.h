@@ -15,7 +15,7 @@
 struct HINSTANCE__;
 class SimObserver;
 
-class SimHost : public hostkit::Host {
+class SimHost final : public hostkit::AnsweringHost<SimHost> {
 public:
     SimHost(World& world, Timeline& timeline, SimObserver* observer);
 
@@ -36,6 +36,7 @@ public:
 
 private:
     hostkit::Answer answerNative(const hostkit::Call& call);
+    hostkit::Answer answerDistance(const hostkit::Call& call);
 
     World& world_;
     SimObserver* observer_;
@@ -46,5 +47,5 @@ private:
     int registrations_ = 0;
     std::size_t faults_ = 0;
     long long natives_ = 0;
-    long long nativesThisRun_ = 0;
+    long long nativesBeforeRun_ = 0;  // natives_ when the run began
 };
