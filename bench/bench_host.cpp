@@ -19,8 +19,8 @@ constexpr std::uint32_t kAnyHash = 0x1234567u;  // every hashString and getEntit
 Answer BenchHost::answer(const hostkit::Call& call)
 {
     ++natives;
-    if (recording != nullptr)
-        recording->push_back(call);
+    if (recording != nullptr) [[unlikely]]
+        record(call);
     switch (call.id()) {
     case Native::HashString:
     case Native::GetEntityModel: return Answer::of(kAnyHash);
@@ -39,6 +39,8 @@ Answer BenchHost::answer(const hostkit::Call& call)
     default: return Answer::none();
     }
 }
+
+void BenchHost::record(const hostkit::Call& call) { recording->push_back(call); }
 
 void BenchHost::fault(const std::string& what)
 {

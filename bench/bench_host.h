@@ -29,6 +29,10 @@ struct BenchHost final : hostkit::AnsweringHost<BenchHost> {
 
     hostkit::Answer answer(const hostkit::Call& call) override;
     void fault(const std::string& what) override;
+
+private:
+    // Out of line: the answers, on every native's path, stay small enough to inline.
+    [[gnu::noinline, gnu::cold]] void record(const hostkit::Call& call);
 };
 
 // The host installed into the kit's hook, made and installed on first use.

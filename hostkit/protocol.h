@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "natives.h"
 
@@ -194,23 +195,16 @@ static_assert(fastRowsAreSound());
 
 constexpr const FastRow& fastRow(std::uint64_t hash) { return kFastRows[bucketOf(hash, kMultiplier)]; }
 
-// True when no slot of the first `count` has a high byte set; `count` at most kMaxPlainSlots.
-inline bool highBytesClear(const std::uint64_t* slots, std::uint32_t count)
+// True when no slot a plain native can fill has a high byte set. Slots past a call's count are
+// read too: the protocol keeps their high bytes zero (see Protocol::clearSlots).
+template <std::size_t... I>
+std::uint64_t orOfSlots(const std::array<std::uint64_t, kMaxSlots>& slots, std::index_sequence<I...>)
 {
-    std::uint64_t any = 0;
-    switch (count) {
-    case 9: any |= slots[8]; [[fallthrough]];
-    case 8: any |= slots[7]; [[fallthrough]];
-    case 7: any |= slots[6]; [[fallthrough]];
-    case 6: any |= slots[5]; [[fallthrough]];
-    case 5: any |= slots[4]; [[fallthrough]];
-    case 4: any |= slots[3]; [[fallthrough]];
-    case 3: any |= slots[2]; [[fallthrough]];
-    case 2: any |= slots[1]; [[fallthrough]];
-    case 1: any |= slots[0]; [[fallthrough]];
-    default: break;
-    }
-    return any >> 32 == 0;
+    return (slots[I] | ...);  // written out, where a loop of nine would not be unrolled
+}
+inline bool highBytesClear(const std::array<std::uint64_t, kMaxSlots>& slots)
+{
+    return orOfSlots(slots, std::make_index_sequence<kMaxPlainSlots>{}) >> 32 == 0;
 }
 
 }  // namespace detail
@@ -254,15 +248,18 @@ public:
     // Checks and decodes the call, has the host answer it and returns the result for the plug-in.
     unsigned long long* call(Host& host, bool onScriptFiber)
     {
-        const detail::FastRow& row = detail::fastRow(call_.hash);
+        // A plug-in mostly calls a native several times in a row: the last row found is tried first.
+        const detail::FastRow* row = row_;
+        if (row->hash != call_.hash) [[unlikely]]
+            row_ = row = &detail::fastRow(call_.hash);
         // While no native is begun the cursor stands at the end of the slots, past every plain
         // native's count.
         const auto pushedBytes = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cursor_) -
                                                             reinterpret_cast<std::uintptr_t>(call_.slots.data()));
-        if (onScriptFiber && row.hash == call_.hash && pushedBytes == row.plainBytes &&
-            detail::highBytesClear(call_.slots.data(), row.plainSlots)) [[likely]] {
-            call_.info = row.info;
-            call_.pushed = row.plainSlots;
+        if (onScriptFiber && row->hash == call_.hash && pushedBytes == row->plainBytes &&
+            detail::highBytesClear(call_.slots)) [[likely]] {
+            call_.info = row->info;
+            call_.pushed = row->plainSlots;
             close();
             // Each way on is a tail call, so the inline path needs no frame of its own.
             if (freshResults_) [[unlikely]]
@@ -295,12 +292,16 @@ private:
         cursor_ = end_;
         open_ = false;
     }
+    // Zeroes every slot once a call took the checked path, which may leave a pointer or a value
+    // with high bytes set in them: the inline path reads the slots past its count as well.
+    void clearSlots() { call_.slots.fill(0); }
     // Slots pushed for the native begun, those past the end counted.
     std::size_t pushedSlots() const { return static_cast<std::size_t>(cursor_ - call_.slots.data()) + extra_; }
 
     void checkedInit(Host& host, std::uint64_t hash, bool onScriptFiber);
     void pushPastTheSlots(Host& host);
     unsigned long long* checkedCall(Host& host, bool onScriptFiber);
+    unsigned long long* answerChecked(Host& host, bool onScriptFiber);
     // Reports every fault of the call; false when a pointer slot the host reads is null.
     bool check(Host& host);
     void checkRequest(Host& host, std::size_t slot);
@@ -313,6 +314,7 @@ private:
     std::uint64_t* end_ = call_.slots.data() + kMaxSlots;  // never changes; read, it keeps push short
     std::uint64_t* cursor_ = end_;                          // where the next push goes
     std::size_t extra_ = 0;  // pushes past the end of the slots, counted for the call's check
+    const detail::FastRow* row_ = &detail::kFastRows[0];  // the row of the last call
     bool open_ = false;      // a native is begun and not yet called
     bool freshResults_ = false;
     std::array<unsigned long long, 4> result_{};
