@@ -26,7 +26,7 @@ const bool kTrace = std::getenv("CAMPSPAWN_FUZZ_TRACE") != nullptr;
 // The module the script runs under; hooks only compare it.
 HINSTANCE__* const kModule = reinterpret_cast<HINSTANCE__*>(0xF0CC);
 
-class FuzzHost final : public hostkit::Host {
+class FuzzHost final : public hostkit::AnsweringHost<FuzzHost> {
 public:
     FuzzHost(Choices& choices, Watcher* watcher) : answers_(choices), watcher_(watcher) {}
 

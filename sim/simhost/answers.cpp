@@ -63,10 +63,16 @@ void SimHost::onWait(unsigned long milliseconds)
 Answer SimHost::answer(const hostkit::Call& call)
 {
     ++natives_;
-    // The distance native is 87 of an idle tick's 98 natives: answered here, apart from the rest.
-    const Answer answer = call.id() == Native::DistanceBetween ? answerDistance(call) : answerNative(call);
     if (observer_ != nullptr) [[unlikely]]
-        observer_->onNative(world_, call, answer);
+        return answerObserved(call);
+    // The distance native is 87 of an idle tick's 98 natives: answered apart from the rest.
+    return call.id() == Native::DistanceBetween ? answerDistance(call) : answerNative(call);
+}
+
+Answer SimHost::answerObserved(const hostkit::Call& call)
+{
+    const Answer answer = call.id() == Native::DistanceBetween ? answerDistance(call) : answerNative(call);
+    observer_->onNative(world_, call, answer);
     return answer;
 }
 

@@ -37,6 +37,8 @@ public:
 private:
     hostkit::Answer answerNative(const hostkit::Call& call);
     hostkit::Answer answerDistance(const hostkit::Call& call);
+    // answer() with the observer told.
+    hostkit::Answer answerObserved(const hostkit::Call& call);
 
     World& world_;
     SimObserver* observer_;

@@ -26,7 +26,7 @@ constexpr int kIdleNatives = 98;  // the idle tick's natives: the hold test, pla
 constexpr int kWarmUpTicks = 100;
 
 // The host kit's host with trivial answers: not on hold, alive, far from every site.
-struct TimerHost : hostkit::Host {
+struct TimerHost final : hostkit::AnsweringHost<TimerHost> {
     int natives = 0;
     bool faulted = false;
 
