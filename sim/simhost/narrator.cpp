@@ -49,6 +49,10 @@ Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& na
         }
     }
     toldWhy_.resize(sites_.size());
+    for (std::size_t i = 0; i < sites_.size(); ++i)
+        sitesByX_.push_back({sites_[i].point.x, i});
+    std::sort(sitesByX_.begin(), sitesByX_.end(), [](const SiteByX& a, const SiteByX& b) { return a.x < b.x; });
+    inReach_.reserve(sites_.size());
 }
 
 const char* Narrator::sequenceName(Sequence s)
@@ -337,60 +341,105 @@ void Narrator::countLine(int ambush)
     }
 }
 
-std::pair<std::string, std::string> Narrator::whyQuiet(std::size_t index) const
+Narrator::QuietReason Narrator::whyQuiet(std::size_t index) const
 {
     // In the order the plug-in's tick tests them, as its last tick saw them.
     if (sawHold_)
-        return {"hold", "the game is on hold, and the plug-in does nothing meanwhile"};
+        return {Quiet::Hold};
     if (sawDead_)
-        return {"dead", "the player is dead; the sites are scanned again once the player is back"};
-    if (active_ && !ambushes_.empty()) {
+        return {Quiet::Dead};
+    if (active_ && !ambushes_.empty())
+        return {Quiet::Active};
+    const SiteEntry& site = sites_[index];
+    if (triggered_.contains(bitsOf(site.point)))
+        return {Quiet::Triggered};
+    // Within a group only the first site in reach, in table order, is looked at.
+    for (const std::size_t earlier : inReach_) {
+        if (earlier >= index)
+            break;
+        if (sites_[earlier].group == site.group)
+            return {Quiet::EarlierSite, earlier};
+    }
+    return {};
+}
+
+std::pair<const char*, std::string> Narrator::describe(const QuietReason& reason) const
+{
+    switch (reason.why) {
+    case Quiet::Hold: return {"hold", "the game is on hold, and the plug-in does nothing meanwhile"};
+    case Quiet::Dead: return {"dead", "the player is dead; the sites are scanned again once the player is back"};
+    case Quiet::Active: {
         const Ambush& last = ambushes_.back();
         const std::string where = last.site ? siteName(last.site->group, last.site->row) : "away from the sites";
         return {"active", "ambush #" + std::to_string(ambushes_.size()) + " (" + where + ") is active since " +
                               formatClock(last.start) +
                               "; no site triggers until the cooldown has run out or the player dies"};
     }
-    const SiteEntry& site = sites_[index];
-    if (triggered_.contains(bitsOf(site.point)))
-        return {"triggered", "it has triggered this cycle; it is live again after the cooldown"};
-    // Within a group only the first site in reach, in table order, is looked at.
-    for (std::size_t earlier = 0; earlier < index; ++earlier) {
-        const SiteEntry& other = sites_[earlier];
-        if (other.group == site.group &&
-            hostkit::hostDistance(world_.player(), other.point) < kTriggerRadius)
-            return {"earlier-site", siteName(other.group, other.row) +
-                                        " comes before it in its table and is in reach too; only the first counts"};
+    case Quiet::Triggered: return {"triggered", "it has triggered this cycle; it is live again after the cooldown"};
+    case Quiet::EarlierSite: {
+        const SiteEntry& other = sites_[reason.earlier];
+        return {"earlier-site",
+                siteName(other.group, other.row) + " comes before it in its table and is in reach too; only the first counts"};
     }
-    return {};
+    case Quiet::None: break;
+    }
+    return {"", ""};
+}
+
+void Narrator::findSitesInReach(const Vec3& player)
+{
+    // The sites whose x is less than the radius from the player's, as inTriggerReach tells it:
+    // the difference falls as the site's x grows, so they are one range of sitesByX_.
+    const std::uint32_t xBits = std::bit_cast<std::uint32_t>(player.x);
+    if (!bandFound_ || xBits != bandXBits_) {
+        const double x = player.x;
+        const auto first = std::partition_point(sitesByX_.begin(), sitesByX_.end(),
+                                                [x](const SiteByX& s) { return x - s.x >= kTriggerRadius; });
+        const auto last = std::partition_point(first, sitesByX_.end(),
+                                               [x](const SiteByX& s) { return x - s.x > -kTriggerRadius; });
+        bandBegin_ = static_cast<std::size_t>(first - sitesByX_.begin());
+        bandEnd_ = static_cast<std::size_t>(last - sitesByX_.begin());
+        bandXBits_ = xBits;
+        bandFound_ = true;
+    }
+    inReach_.clear();
+    for (std::size_t i = bandBegin_; i < bandEnd_; ++i) {
+        if (inTriggerReach(player, sites_[sitesByX_[i].site].point))
+            inReach_.push_back(sitesByX_[i].site);
+    }
+    std::sort(inReach_.begin(), inReach_.end());
 }
 
 void Narrator::explainQuietSites()
 {
     if (!timeline_.active())
         return;
-    const Vec3 player = world_.player();
-    // The site the latest ambush spawned at is no mystery while its members are about. Worked
-    // out only when a site is in reach: this runs every frame.
-    std::optional<bool> ambushUnderWay;
+    findSitesInReach(world_.player());
+    // A reason is told once for as long as it holds and the site stays in reach.
+    std::erase_if(told_, [this](std::size_t site) {
+        if (std::binary_search(inReach_.begin(), inReach_.end(), site))
+            return false;
+        toldWhy_[site] = Quiet::None;
+        return true;
+    });
+    if (inReach_.empty())
+        return;
+    // The site the latest ambush spawned at is no mystery while its members are about.
     const int latest = static_cast<int>(ambushes_.size()) - 1;
-    for (std::size_t i = 0; i < sites_.size(); ++i) {
-        if (!inTriggerReach(player, sites_[i].point)) {
-            toldWhy_[i].clear();
-            continue;
-        }
-        if (!ambushUnderWay) {
-            ambushUnderWay = (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
-                             std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
-                                         [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
-        }
-        const SiteRef* ambushSite = *ambushUnderWay ? &*ambushes_.back().site : nullptr;
+    const bool ambushUnderWay = (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
+                                std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
+                                            [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
+    const SiteRef* ambushSite = ambushUnderWay ? &*ambushes_.back().site : nullptr;
+    for (const std::size_t i : inReach_) {
         if (ambushSite != nullptr && ambushSite->group == sites_[i].group && ambushSite->row == sites_[i].row)
             continue;
-        const auto [code, why] = whyQuiet(i);
-        if (code.empty() || code == toldWhy_[i])
+        const QuietReason reason = whyQuiet(i);
+        if (reason.why == Quiet::None || reason.why == toldWhy_[i])
             continue;
-        toldWhy_[i] = code;
+        if (toldWhy_[i] == Quiet::None)
+            told_.push_back(i);
+        toldWhy_[i] = reason.why;
+        const auto [code, why] = describe(reason);
         const std::string name = siteName(sites_[i].group, sites_[i].row);
         emit("no-ambush", {{"group", siteGroupName(sites_[i].group)}, {"row", sites_[i].row}, {"reason", code}},
              "in reach of " + name + ", no ambush: " + why);

@@ -76,10 +76,22 @@ private:
     // Call: the player's line as a member appears (the kit gives the spawn line to the player).
     enum class Sequence { None, Call, Approach, Victory, Departure };
 
+    // Why a site in reach spawns nothing now; None when no reason is known (the plug-in may not
+    // have ticked yet).
+    enum class Quiet : std::uint8_t { None, Hold, Dead, Active, Triggered, EarlierSite };
+    struct QuietReason {
+        Quiet why = Quiet::None;
+        std::size_t earlier = 0;  // EarlierSite: the site in reach that comes first in its table
+    };
+
     static const char* sequenceName(Sequence sequence);
-    // Why the site in reach spawns nothing now, as {code, text}; an empty code when no reason
-    // is known (the plug-in may not have ticked yet).
-    std::pair<std::string, std::string> whyQuiet(std::size_t site) const;
+    // Why `site`, in reach with the sites in inReach_, spawns nothing now. Cheap: it runs every
+    // frame a site is in reach, and only a changed reason is told.
+    QuietReason whyQuiet(std::size_t site) const;
+    // The reason's code and text, as the no-ambush event gives them.
+    std::pair<const char*, std::string> describe(const QuietReason& reason) const;
+    // Sets inReach_ to the sites in reach of `player`, in scan order.
+    void findSitesInReach(const Vec3& player);
     void countLine(int ambush);
     std::string nameOf(std::uint32_t hash) const;
     long long clockMinutesTotal() const;
@@ -124,8 +136,21 @@ private:
         Vec3 point;
     };
     std::vector<SiteEntry> sites_;
-    std::vector<std::string> toldWhy_;
+    std::vector<Quiet> toldWhy_;
+    std::vector<std::size_t> told_;  // the sites whose toldWhy_ is not None
     std::unordered_set<std::array<std::uint32_t, 3>, PointHash> triggered_;
+
+    // The sites by x, so that a frame finds the few within the trigger radius of the player's x
+    // without measuring all of them; the range found is kept for as long as the player's x holds.
+    struct SiteByX {
+        float x;
+        std::size_t site;
+    };
+    std::vector<SiteByX> sitesByX_;
+    std::uint32_t bandXBits_ = 0;  // the player's x the range was found for, as bits
+    std::size_t bandBegin_ = 0, bandEnd_ = 0;
+    bool bandFound_ = false;
+    std::vector<std::size_t> inReach_;  // this frame's sites in reach, in scan order
 
     long long playerLines_ = 0;
     long long memberLines_ = 0;
