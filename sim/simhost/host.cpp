@@ -98,9 +98,14 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
         }
         if (!script->ended() && world.frame() >= host.wakeFrame()) {
             host.takeNativesThisRun();
-            const double cpuBefore = threadCpuMicroseconds();
-            script->resume();
-            stats.addScriptRun(host.takeNativesThisRun(), threadCpuMicroseconds() - cpuBefore);
+            if (stats.cpu().due()) {
+                const double cpuBefore = threadCpuMicroseconds();
+                script->resume();
+                stats.cpu().add(threadCpuMicroseconds() - cpuBefore);
+            } else {
+                script->resume();
+            }
+            stats.addScriptRun(host.takeNativesThisRun());
         }
         host.narrator().explainQuietSites();
         if (options.observer != nullptr)
