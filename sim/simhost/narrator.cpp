@@ -243,10 +243,10 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
         sequence_ = Sequence::None;
 }
 
-void Narrator::onDistanceTo(const Vec3& point)
+void Narrator::tellScanResumed(const Vec3& point)
 {
     // Only the scan measures to site points.
-    if (stoppedByDeath_ && sitePoints_.contains(bitsOf(point))) {
+    if (sitePoints_.contains(bitsOf(point))) {
         stoppedByDeath_ = false;
         emit("scan-resumed", {{"after", "player-death"}}, "sites scanned again after the player's death");
     }

@@ -47,8 +47,13 @@ public:
     // The plug-in deleted `ped`, already out of the world.
     void onDeletePed(const SimPed& ped);
     void onSpeech(std::uint32_t speaker, const std::string& line, std::uint32_t variation);
-    // The plug-in measured a distance to `point`.
-    void onDistanceTo(const Vec3& point);
+    // The plug-in measured a distance to `point`. Inline: the scan measures to every site each
+    // tick, and only the first scan after a death has anything to tell.
+    void onDistanceTo(const Vec3& point)
+    {
+        if (stoppedByDeath_)
+            tellScanResumed(point);
+    }
     void onWait(unsigned long milliseconds);
     // What the plug-in was told: the hold test that begins each tick, the player's death, and
     // the two halves of a clock reading.
@@ -97,6 +102,8 @@ private:
     long long clockMinutesTotal() const;
     std::string groupOfAmbush(int index) const;
     void onCooldownReset();
+    // A distance measured while the death purge stopped the scan: a site's is the scan back.
+    void tellScanResumed(const Vec3& point);
 
     World& world_;
     Timeline& timeline_;
