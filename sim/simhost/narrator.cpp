@@ -17,16 +17,6 @@ constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site
 constexpr std::size_t kMembersPerAmbush = 5;
 constexpr int kMinutesPerDay = 24 * 60;
 
-// Whether `site` is closer to the player than the trigger radius, as the host measures it for
-// the plug-in. A coordinate apart by the radius or more settles it without the square root.
-bool inTriggerReach(const Vec3& player, const Vec3& site)
-{
-    if (std::fabs(double(player.x) - site.x) >= kTriggerRadius || std::fabs(double(player.y) - site.y) >= kTriggerRadius ||
-        std::fabs(double(player.z) - site.z) >= kTriggerRadius)
-        return false;
-    return hostkit::hostDistance(player, site) < kTriggerRadius;
-}
-
 std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
 {
     return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y), std::bit_cast<std::uint32_t>(p.z)};
@@ -49,10 +39,6 @@ Narrator::Narrator(World& world, Timeline& timeline, const hostkit::NameBook& na
         }
     }
     toldWhy_.resize(sites_.size());
-    for (std::size_t i = 0; i < sites_.size(); ++i)
-        sitesByX_.push_back({sites_[i].point.x, i});
-    std::sort(sitesByX_.begin(), sitesByX_.end(), [](const SiteByX& a, const SiteByX& b) { return a.x < b.x; });
-    inReach_.reserve(sites_.size());
 }
 
 const char* Narrator::sequenceName(Sequence s)
@@ -354,7 +340,7 @@ Narrator::QuietReason Narrator::whyQuiet(std::size_t index) const
     if (triggered_.contains(bitsOf(site.point)))
         return {Quiet::Triggered};
     // Within a group only the first site in reach, in table order, is looked at.
-    for (const std::size_t earlier : inReach_) {
+    for (const std::size_t earlier : reach_.found()) {
         if (earlier >= index)
             break;
         if (sites_[earlier].group == site.group)
@@ -386,43 +372,19 @@ std::pair<const char*, std::string> Narrator::describe(const QuietReason& reason
     return {"", ""};
 }
 
-void Narrator::findSitesInReach(const Vec3& player)
+void Narrator::explainQuietSitesNear(const Vec3& player)
 {
-    // The sites whose x is less than the radius from the player's, as inTriggerReach tells it:
-    // the difference falls as the site's x grows, so they are one range of sitesByX_.
-    const std::uint32_t xBits = std::bit_cast<std::uint32_t>(player.x);
-    if (!bandFound_ || xBits != bandXBits_) {
-        const double x = player.x;
-        const auto first = std::partition_point(sitesByX_.begin(), sitesByX_.end(),
-                                                [x](const SiteByX& s) { return x - s.x >= kTriggerRadius; });
-        const auto last = std::partition_point(first, sitesByX_.end(),
-                                               [x](const SiteByX& s) { return x - s.x > -kTriggerRadius; });
-        bandBegin_ = static_cast<std::size_t>(first - sitesByX_.begin());
-        bandEnd_ = static_cast<std::size_t>(last - sitesByX_.begin());
-        bandXBits_ = xBits;
-        bandFound_ = true;
-    }
-    inReach_.clear();
-    for (std::size_t i = bandBegin_; i < bandEnd_; ++i) {
-        if (inTriggerReach(player, sites_[sitesByX_[i].site].point))
-            inReach_.push_back(sitesByX_[i].site);
-    }
-    std::sort(inReach_.begin(), inReach_.end());
-}
-
-void Narrator::explainQuietSites()
-{
-    if (!timeline_.active())
-        return;
-    findSitesInReach(world_.player());
+    const std::vector<std::size_t>& inReach = reach_.find(player);
     // A reason is told once for as long as it holds and the site stays in reach.
-    std::erase_if(told_, [this](std::size_t site) {
-        if (std::binary_search(inReach_.begin(), inReach_.end(), site))
-            return false;
-        toldWhy_[site] = Quiet::None;
-        return true;
-    });
-    if (inReach_.empty())
+    if (!told_.empty()) {
+        std::erase_if(told_, [this, &inReach](std::size_t site) {
+            if (std::binary_search(inReach.begin(), inReach.end(), site))
+                return false;
+            toldWhy_[site] = Quiet::None;
+            return true;
+        });
+    }
+    if (inReach.empty())
         return;
     // The site the latest ambush spawned at is no mystery while its members are about.
     const int latest = static_cast<int>(ambushes_.size()) - 1;
@@ -430,7 +392,7 @@ void Narrator::explainQuietSites()
                                 std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
                                             [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
     const SiteRef* ambushSite = ambushUnderWay ? &*ambushes_.back().site : nullptr;
-    for (const std::size_t i : inReach_) {
+    for (const std::size_t i : inReach) {
         if (ambushSite != nullptr && ambushSite->group == sites_[i].group && ambushSite->row == sites_[i].row)
             continue;
         const QuietReason reason = whyQuiet(i);

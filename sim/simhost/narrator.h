@@ -65,8 +65,17 @@ public:
     // follows, it does not follow a body's clearing directly.
     void onMemberLookedAt();
     // The frame is over: for each site the player is in reach of where no ambush spawned, says
-    // why, once for as long as the reason holds.
-    void explainQuietSites();
+    // why, once for as long as the reason holds. Inline for the frames, most of them, where no
+    // site is near the player's x and there is no told reason to forget.
+    void explainQuietSites()
+    {
+        if (!timeline_.active())
+            return;
+        const Vec3 player = world_.player();
+        if (told_.empty() && reach_.noneNear(player.x))
+            return;
+        explainQuietSitesNear(player);
+    }
     // Reports the member whose set-up is under way.
     void flushMember();
 
@@ -90,13 +99,12 @@ private:
     };
 
     static const char* sequenceName(Sequence sequence);
-    // Why `site`, in reach with the sites in inReach_, spawns nothing now. Cheap: it runs every
+    // Why `site`, in reach with the sites reach_ found, spawns nothing now. Cheap: it runs every
     // frame a site is in reach, and only a changed reason is told.
     QuietReason whyQuiet(std::size_t site) const;
     // The reason's code and text, as the no-ambush event gives them.
     std::pair<const char*, std::string> describe(const QuietReason& reason) const;
-    // Sets inReach_ to the sites in reach of `player`, in scan order.
-    void findSitesInReach(const Vec3& player);
+    void explainQuietSitesNear(const Vec3& player);
     void countLine(int ambush);
     std::string nameOf(std::uint32_t hash) const;
     long long clockMinutesTotal() const;
@@ -146,18 +154,7 @@ private:
     std::vector<Quiet> toldWhy_;
     std::vector<std::size_t> told_;  // the sites whose toldWhy_ is not None
     std::unordered_set<std::array<std::uint32_t, 3>, PointHash> triggered_;
-
-    // The sites by x, so that a frame finds the few within the trigger radius of the player's x
-    // without measuring all of them; the range found is kept for as long as the player's x holds.
-    struct SiteByX {
-        float x;
-        std::size_t site;
-    };
-    std::vector<SiteByX> sitesByX_;
-    std::uint32_t bandXBits_ = 0;  // the player's x the range was found for, as bits
-    std::size_t bandBegin_ = 0, bandEnd_ = 0;
-    bool bandFound_ = false;
-    std::vector<std::size_t> inReach_;  // this frame's sites in reach, in scan order
+    SitesInReach reach_;
 
     long long playerLines_ = 0;
     long long memberLines_ = 0;
