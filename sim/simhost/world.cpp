@@ -117,8 +117,6 @@ std::vector<TrackPoint> World::track() const
     return track;
 }
 
-bool World::finished() const { return endFrame_ != 0 && frame_ >= endFrame_; }
-
 std::string World::whyStuck() const
 {
     if (!stuck())

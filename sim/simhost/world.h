@@ -69,7 +69,7 @@ public:
     // while the player sleeps, the clock runs fast and the player and the fight stand still.
     void step();
     // The scenario has run its course.
-    bool finished() const;
+    bool finished() const { return endFrame_ != 0 && frame_ >= endFrame_; }
     // The world can never finish: on hold with nothing left to lift it. whyStuck() says so.
     bool stuck() const { return onHold_ && endFrame_ == 0 && nextEvent_ == scenario_.events.size(); }
     std::string whyStuck() const;
