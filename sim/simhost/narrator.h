@@ -66,13 +66,13 @@ public:
     void onMemberLookedAt();
     // The frame is over: for each site the player is in reach of where no ambush spawned, says
     // why, once for as long as the reason holds. Inline for the frames, most of them, where no
-    // site is near the player's x and there is no told reason to forget.
+    // site is in reach, as the finder tells without measuring, and no told reason is to forget.
     void explainQuietSites()
     {
         if (!timeline_.active())
             return;
         const Vec3 player = world_.player();
-        if (told_.empty() && reach_.noneNear(player.x))
+        if (told_.empty() && reach_.noneInReach(player))
             return;
         explainQuietSitesNear(player);
     }

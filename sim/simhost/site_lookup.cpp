@@ -76,6 +76,8 @@ SitesInReach::SitesInReach()
 
 const std::vector<std::size_t>& SitesInReach::find(const Vec3& player)
 {
+    if (searched_ && player == last_)
+        return found_;
     // The sites whose x is less than the radius from the player's, as inTriggerReach tells it:
     // the difference falls as the site's x grows, so they are one range of byX_.
     if (!holds(player.x)) {
@@ -95,5 +97,6 @@ const std::vector<std::size_t>& SitesInReach::find(const Vec3& player)
     }
     if (found_.size() > 1)
         std::sort(found_.begin(), found_.end());
+    last_ = player;
     return found_;
 }

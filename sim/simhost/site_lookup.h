@@ -32,8 +32,9 @@ std::optional<SiteRow> earlierRowAtSamePoint(SiteGroup group, std::size_t row);
 
 // The sites in trigger reach of the player, found each frame without measuring every site: the
 // sites sorted by x, and the range of them whose x is within the radius of the player's, kept for
-// as long as it holds. In reach is as the host measures it for the plug-in: closer than the
-// trigger radius. A site is its index in scan order: the rows of kSiteGroups, group after group.
+// as long as it holds; for a player standing still, what was found last. In reach is as the host
+// measures it for the plug-in: closer than the trigger radius. A site is its index in scan order:
+// the rows of kSiteGroups, group after group.
 class SitesInReach {
 public:
     SitesInReach();
@@ -41,9 +42,14 @@ public:
     const std::vector<std::size_t>& find(const Vec3& player);
     // What find() found last.
     const std::vector<std::size_t>& found() const { return found_; }
-    // No site can be in reach of a player at `x`, as the range last found tells without a
-    // search: so for most frames, the player standing or riding away from the sites.
-    bool noneNear(float x) const { return begin_ == end_ && holds(x); }
+    // No site is in reach of `player`, as the last find() tells without a search or a
+    // measurement: so for most frames, the player standing or riding away from the sites.
+    bool noneInReach(const Vec3& player) const
+    {
+        if (searched_ && player == last_)
+            return found_.empty();
+        return begin_ == end_ && holds(player.x);
+    }
 
 private:
     // The range last found is the one for `x`: the sites on either side of it are out of reach
@@ -64,5 +70,6 @@ private:
     std::vector<SiteByX> byX_;
     std::size_t begin_ = 0, end_ = 0;
     bool searched_ = false;
+    Vec3 last_{};  // the player find() was asked about last, and what it found
     std::vector<std::size_t> found_;
 };

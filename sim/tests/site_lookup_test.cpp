@@ -28,8 +28,9 @@ std::vector<std::size_t> measuredInReach(const Vec3& player)
 }
 
 // One finder follows the player frame by frame, as the narrator's does: across each site's reach
-// along x in small steps, through the radius's edge to the last float, beside sites that share
-// reach, and in jumps about the map. Where it says no site is near without a search, none is.
+// along x, y and z in small steps, through the radius's edge to the last float, and in jumps
+// about the map, standing a frame at each place. Where it says no site is in reach without
+// looking, none is.
 TEST(SitesInReach, FindsWhatMeasuringEverySiteFinds)
 {
     std::vector<Vec3> walk;
@@ -38,6 +39,10 @@ TEST(SitesInReach, FindsWhatMeasuringEverySiteFinds)
             for (const float dy : {0.0f, 30.0f}) {
                 for (float dx = -70; dx <= 70; dx += 0.73f)
                     walk.push_back({site.x + dx, site.y + dy, site.z});
+            }
+            for (float d = -70; d <= 70; d += 0.73f) {
+                walk.push_back({site.x, site.y + d, site.z});
+                walk.push_back({site.x, site.y, site.z + d});
             }
             for (const float edge : {site.x - kTriggerRadius, site.x + kTriggerRadius}) {
                 walk.push_back({std::nextafter(edge, -INFINITY), site.y, site.z});
@@ -54,10 +59,12 @@ TEST(SitesInReach, FindsWhatMeasuringEverySiteFinds)
     SitesInReach finder;
     for (const Vec3& player : walk) {
         const std::vector<std::size_t> expected = measuredInReach(player);
-        if (finder.noneNear(player.x)) {
-            EXPECT_TRUE(expected.empty()) << "at " << player.x << ", " << player.y;
+        for (int frame = 0; frame < 2; ++frame) {  // arriving there, then standing still
+            if (finder.noneInReach(player)) {
+                EXPECT_TRUE(expected.empty()) << "at " << player.x << ", " << player.y;
+            }
+            EXPECT_EQ(finder.find(player), expected) << "at " << player.x << ", " << player.y;
         }
-        EXPECT_EQ(finder.find(player), expected) << "at " << player.x << ", " << player.y;
     }
 }
 
