@@ -65,8 +65,8 @@ public:
     // follows, it does not follow a body's clearing directly.
     void onMemberLookedAt();
     // The frame is over: for each site the player is in reach of where no ambush spawned, says
-    // why, once for as long as the reason holds. Inline for the frames, most of them, where no
-    // site is in reach, as the finder tells without measuring, and no told reason is to forget.
+    // why, once for as long as the reason holds. The frames, most of them, where no site is in
+    // reach, as the finder tells without measuring, and no told reason is to forget, end here.
     void explainQuietSites()
     {
         if (!timeline_.active())
