@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 
-#include "data/radii.h"
 #include "data/sites.h"
 #include "hostkit/geometry.h"
 
