@@ -88,27 +88,34 @@ SimStatus runSimulation(const Scenario& scenario, const SimOptions& options, Tim
     bool cut = false;
     while (!world.finished()) {
         world.step();
-        for (const std::string& warning : world.takeWarnings()) {
-            if (options.strict) {
-                *error = warning + " (an error with --strict)";
-                return SimStatus::BadScenario;
+        if (world.hasWarnings()) {
+            for (const std::string& warning : world.takeWarnings()) {
+                if (options.strict) {
+                    *error = warning + " (an error with --strict)";
+                    return SimStatus::BadScenario;
+                }
+                if (options.warn)
+                    options.warn(warning);
             }
-            if (options.warn)
-                options.warn(warning);
         }
         if (!script->ended() && world.frame() >= host.wakeFrame()) {
             host.takeNativesThisRun();
-            const double cpuBefore = threadCpuMicroseconds();
-            script->resume();
-            stats.addScriptRun(host.takeNativesThisRun(), threadCpuMicroseconds() - cpuBefore);
+            if (stats.cpu().due()) {
+                const double cpuBefore = threadCpuMicroseconds();
+                script->resume();
+                stats.cpu().add(threadCpuMicroseconds() - cpuBefore);
+            } else {
+                script->resume();
+            }
+            stats.addScriptRun(host.takeNativesThisRun());
         }
         host.narrator().explainQuietSites();
         if (options.observer != nullptr)
             options.observer->afterFrame(world);
-        if (const std::string why = world.stuck(); !why.empty()) {
+        if (world.stuck()) {
             if (options.progress)
                 showProgress(world, host.narrator().ambushes().size(), true);
-            *error = why;
+            *error = world.whyStuck();
             return SimStatus::BadScenario;
         }
         // A run that ends in the limit's own frame has finished; one that does not is cut there.

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 
-#include "data/radii.h"
 #include "data/sites.h"
 #include "hostkit/geometry.h"
 
@@ -16,16 +15,6 @@ namespace {
 constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site belongs to it
 constexpr std::size_t kMembersPerAmbush = 5;
 constexpr int kMinutesPerDay = 24 * 60;
-
-// Whether `site` is closer to the player than the trigger radius, as the host measures it for
-// the plug-in. A coordinate apart by the radius or more settles it without the square root.
-bool inTriggerReach(const Vec3& player, const Vec3& site)
-{
-    if (std::fabs(double(player.x) - site.x) >= kTriggerRadius || std::fabs(double(player.y) - site.y) >= kTriggerRadius ||
-        std::fabs(double(player.z) - site.z) >= kTriggerRadius)
-        return false;
-    return hostkit::hostDistance(player, site) < kTriggerRadius;
-}
 
 std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
 {
@@ -239,10 +228,10 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
         sequence_ = Sequence::None;
 }
 
-void Narrator::onDistanceTo(const Vec3& point)
+void Narrator::tellScanResumed(const Vec3& point)
 {
     // Only the scan measures to site points.
-    if (stoppedByDeath_ && sitePoints_.contains(bitsOf(point))) {
+    if (sitePoints_.contains(bitsOf(point))) {
         stoppedByDeath_ = false;
         emit("scan-resumed", {{"after", "player-death"}}, "sites scanned again after the player's death");
     }
@@ -337,60 +326,81 @@ void Narrator::countLine(int ambush)
     }
 }
 
-std::pair<std::string, std::string> Narrator::whyQuiet(std::size_t index) const
+Narrator::QuietReason Narrator::whyQuiet(std::size_t index) const
 {
     // In the order the plug-in's tick tests them, as its last tick saw them.
     if (sawHold_)
-        return {"hold", "the game is on hold, and the plug-in does nothing meanwhile"};
+        return {Quiet::Hold};
     if (sawDead_)
-        return {"dead", "the player is dead; the sites are scanned again once the player is back"};
-    if (active_ && !ambushes_.empty()) {
+        return {Quiet::Dead};
+    if (active_ && !ambushes_.empty())
+        return {Quiet::Active};
+    const SiteEntry& site = sites_[index];
+    if (triggered_.contains(bitsOf(site.point)))
+        return {Quiet::Triggered};
+    // Within a group only the first site in reach, in table order, is looked at.
+    for (const std::size_t earlier : reach_.found()) {
+        if (earlier >= index)
+            break;
+        if (sites_[earlier].group == site.group)
+            return {Quiet::EarlierSite, earlier};
+    }
+    return {};
+}
+
+std::pair<const char*, std::string> Narrator::describe(const QuietReason& reason) const
+{
+    switch (reason.why) {
+    case Quiet::Hold: return {"hold", "the game is on hold, and the plug-in does nothing meanwhile"};
+    case Quiet::Dead: return {"dead", "the player is dead; the sites are scanned again once the player is back"};
+    case Quiet::Active: {
         const Ambush& last = ambushes_.back();
         const std::string where = last.site ? siteName(last.site->group, last.site->row) : "away from the sites";
         return {"active", "ambush #" + std::to_string(ambushes_.size()) + " (" + where + ") is active since " +
                               formatClock(last.start) +
                               "; no site triggers until the cooldown has run out or the player dies"};
     }
-    const SiteEntry& site = sites_[index];
-    if (triggered_.contains(bitsOf(site.point)))
-        return {"triggered", "it has triggered this cycle; it is live again after the cooldown"};
-    // Within a group only the first site in reach, in table order, is looked at.
-    for (std::size_t earlier = 0; earlier < index; ++earlier) {
-        const SiteEntry& other = sites_[earlier];
-        if (other.group == site.group &&
-            hostkit::hostDistance(world_.player(), other.point) < kTriggerRadius)
-            return {"earlier-site", siteName(other.group, other.row) +
-                                        " comes before it in its table and is in reach too; only the first counts"};
+    case Quiet::Triggered: return {"triggered", "it has triggered this cycle; it is live again after the cooldown"};
+    case Quiet::EarlierSite: {
+        const SiteEntry& other = sites_[reason.earlier];
+        return {"earlier-site",
+                siteName(other.group, other.row) + " comes before it in its table and is in reach too; only the first counts"};
     }
-    return {};
+    case Quiet::None: break;
+    }
+    return {"", ""};
 }
 
-void Narrator::explainQuietSites()
+void Narrator::explainQuietSitesNear(const Vec3& player)
 {
-    if (!timeline_.active())
+    const std::vector<std::size_t>& inReach = reach_.find(player);
+    // A reason is told once for as long as it holds and the site stays in reach.
+    if (!told_.empty()) {
+        std::erase_if(told_, [this, &inReach](std::size_t site) {
+            if (std::binary_search(inReach.begin(), inReach.end(), site))
+                return false;
+            toldWhy_[site] = Quiet::None;
+            return true;
+        });
+    }
+    if (inReach.empty())
         return;
-    const Vec3 player = world_.player();
-    // The site the latest ambush spawned at is no mystery while its members are about. Worked
-    // out only when a site is in reach: this runs every frame.
-    std::optional<bool> ambushUnderWay;
+    // The site the latest ambush spawned at is no mystery while its members are about.
     const int latest = static_cast<int>(ambushes_.size()) - 1;
-    for (std::size_t i = 0; i < sites_.size(); ++i) {
-        if (!inTriggerReach(player, sites_[i].point)) {
-            toldWhy_[i].clear();
-            continue;
-        }
-        if (!ambushUnderWay) {
-            ambushUnderWay = (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
-                             std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
-                                         [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
-        }
-        const SiteRef* ambushSite = *ambushUnderWay ? &*ambushes_.back().site : nullptr;
+    const bool ambushUnderWay = (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
+                                std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
+                                            [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
+    const SiteRef* ambushSite = ambushUnderWay ? &*ambushes_.back().site : nullptr;
+    for (const std::size_t i : inReach) {
         if (ambushSite != nullptr && ambushSite->group == sites_[i].group && ambushSite->row == sites_[i].row)
             continue;
-        const auto [code, why] = whyQuiet(i);
-        if (code.empty() || code == toldWhy_[i])
+        const QuietReason reason = whyQuiet(i);
+        if (reason.why == Quiet::None || reason.why == toldWhy_[i])
             continue;
-        toldWhy_[i] = code;
+        if (toldWhy_[i] == Quiet::None)
+            told_.push_back(i);
+        toldWhy_[i] = reason.why;
+        const auto [code, why] = describe(reason);
         const std::string name = siteName(sites_[i].group, sites_[i].row);
         emit("no-ambush", {{"group", siteGroupName(sites_[i].group)}, {"row", sites_[i].row}, {"reason", code}},
              "in reach of " + name + ", no ambush: " + why);

@@ -47,8 +47,13 @@ public:
     // The plug-in deleted `ped`, already out of the world.
     void onDeletePed(const SimPed& ped);
     void onSpeech(std::uint32_t speaker, const std::string& line, std::uint32_t variation);
-    // The plug-in measured a distance to `point`.
-    void onDistanceTo(const Vec3& point);
+    // The plug-in measured a distance to `point`. Inline: the scan measures to every site each
+    // tick, and only the first scan after a death has anything to tell.
+    void onDistanceTo(const Vec3& point)
+    {
+        if (stoppedByDeath_)
+            tellScanResumed(point);
+    }
     void onWait(unsigned long milliseconds);
     // What the plug-in was told: the hold test that begins each tick, the player's death, and
     // the two halves of a clock reading.
@@ -60,8 +65,17 @@ public:
     // follows, it does not follow a body's clearing directly.
     void onMemberLookedAt();
     // The frame is over: for each site the player is in reach of where no ambush spawned, says
-    // why, once for as long as the reason holds.
-    void explainQuietSites();
+    // why, once for as long as the reason holds. The frames, most of them, where no site is in
+    // reach, as the finder tells without measuring, and no told reason is to forget, end here.
+    void explainQuietSites()
+    {
+        if (!timeline_.active())
+            return;
+        const Vec3 player = world_.player();
+        if (told_.empty() && reach_.noneInReach(player))
+            return;
+        explainQuietSitesNear(player);
+    }
     // Reports the member whose set-up is under way.
     void flushMember();
 
@@ -76,15 +90,28 @@ private:
     // Call: the player's line as a member appears (the kit gives the spawn line to the player).
     enum class Sequence { None, Call, Approach, Victory, Departure };
 
+    // Why a site in reach spawns nothing now; None when no reason is known (the plug-in may not
+    // have ticked yet).
+    enum class Quiet : std::uint8_t { None, Hold, Dead, Active, Triggered, EarlierSite };
+    struct QuietReason {
+        Quiet why = Quiet::None;
+        std::size_t earlier = 0;  // EarlierSite: the site in reach that comes first in its table
+    };
+
     static const char* sequenceName(Sequence sequence);
-    // Why the site in reach spawns nothing now, as {code, text}; an empty code when no reason
-    // is known (the plug-in may not have ticked yet).
-    std::pair<std::string, std::string> whyQuiet(std::size_t site) const;
+    // Why `site`, in reach with the sites reach_ found, spawns nothing now. Cheap: it runs every
+    // frame a site is in reach, and only a changed reason is told.
+    QuietReason whyQuiet(std::size_t site) const;
+    // The reason's code and text, as the no-ambush event gives them.
+    std::pair<const char*, std::string> describe(const QuietReason& reason) const;
+    void explainQuietSitesNear(const Vec3& player);
     void countLine(int ambush);
     std::string nameOf(std::uint32_t hash) const;
     long long clockMinutesTotal() const;
     std::string groupOfAmbush(int index) const;
     void onCooldownReset();
+    // A distance measured while the death purge stopped the scan: a site's is the scan back.
+    void tellScanResumed(const Vec3& point);
 
     World& world_;
     Timeline& timeline_;
@@ -124,8 +151,10 @@ private:
         Vec3 point;
     };
     std::vector<SiteEntry> sites_;
-    std::vector<std::string> toldWhy_;
+    std::vector<Quiet> toldWhy_;
+    std::vector<std::size_t> told_;  // the sites whose toldWhy_ is not None
     std::unordered_set<std::array<std::uint32_t, 3>, PointHash> triggered_;
+    SitesInReach reach_;
 
     long long playerLines_ = 0;
     long long memberLines_ = 0;

@@ -49,3 +49,54 @@ std::optional<SiteRow> earlierRowAtSamePoint(SiteGroup group, std::size_t row)
     }
     return std::nullopt;
 }
+
+namespace {
+
+// Whether `site` is closer to the player than the trigger radius, as the host measures it for
+// the plug-in. A coordinate apart by the radius or more settles it without the square root.
+bool inTriggerReach(const Vec3& player, const Vec3& site)
+{
+    if (std::fabs(double(player.x) - site.x) >= kTriggerRadius || std::fabs(double(player.y) - site.y) >= kTriggerRadius ||
+        std::fabs(double(player.z) - site.z) >= kTriggerRadius)
+        return false;
+    return hostkit::hostDistance(player, site) < kTriggerRadius;
+}
+
+}  // namespace
+
+SitesInReach::SitesInReach()
+{
+    for (const SiteGroupRow& table : kSiteGroups) {
+        for (const Vec3& site : table.sites)
+            byX_.push_back({site.x, byX_.size(), site});
+    }
+    std::sort(byX_.begin(), byX_.end(), [](const SiteByX& a, const SiteByX& b) { return a.x < b.x; });
+    found_.reserve(byX_.size());
+}
+
+const std::vector<std::size_t>& SitesInReach::find(const Vec3& player)
+{
+    if (searched_ && player == last_)
+        return found_;
+    // The sites whose x is less than the radius from the player's, as inTriggerReach tells it:
+    // the difference falls as the site's x grows, so they are one range of byX_.
+    if (!holds(player.x)) {
+        const double x = player.x;
+        const auto first = std::partition_point(byX_.begin(), byX_.end(),
+                                                [x](const SiteByX& s) { return x - s.x >= kTriggerRadius; });
+        const auto last = std::partition_point(first, byX_.end(),
+                                               [x](const SiteByX& s) { return x - s.x > -kTriggerRadius; });
+        begin_ = static_cast<std::size_t>(first - byX_.begin());
+        end_ = static_cast<std::size_t>(last - byX_.begin());
+        searched_ = true;
+    }
+    found_.clear();
+    for (std::size_t i = begin_; i < end_; ++i) {
+        if (inTriggerReach(player, byX_[i].point))
+            found_.push_back(byX_[i].site);
+    }
+    if (found_.size() > 1)
+        std::sort(found_.begin(), found_.end());
+    last_ = player;
+    return found_;
+}

@@ -56,26 +56,38 @@ Course courseOf(const Ambush& ambush, int index, const World& world)
 
 }  // namespace
 
-Stats::Stats() : cpuHistogram_(kCpuBuckets + 1, 0) {}
+CpuSample::CpuSample() : histogram_(kCpuBuckets + 1, 0) {}
 
-void Stats::addScriptRun(long long natives, double cpuMicroseconds)
+long long CpuSample::nextGap()
 {
-    ++scriptRuns_;
-    maxNatives_ = std::max(maxNatives_, natives);
-    const auto bucket = static_cast<std::size_t>(std::max(0.0, cpuMicroseconds) / kCpuStepUs);
-    ++cpuHistogram_[std::min(bucket, kCpuBuckets)];
+    random_ = random_ * 6364136223846793005u + 1442695040888963407u;
+    return 1 + static_cast<long long>((random_ >> 32) % (2 * kOneIn - 1));
 }
 
-double Stats::cpuPercentile(double fraction) const
+void CpuSample::add(double microseconds)
 {
-    const auto wanted = static_cast<long long>(std::ceil(fraction * static_cast<double>(scriptRuns_)));
+    ++timed_;
+    total_ += weight_;
+    const auto bucket = static_cast<std::size_t>(std::max(0.0, microseconds) / kCpuStepUs);
+    histogram_[std::min(bucket, kCpuBuckets)] += weight_;
+}
+
+double CpuSample::percentile(double fraction) const
+{
+    const auto wanted = static_cast<long long>(std::ceil(fraction * static_cast<double>(total_)));
     long long seen = 0;
-    for (std::size_t bucket = 0; bucket < cpuHistogram_.size(); ++bucket) {
-        seen += cpuHistogram_[bucket];
+    for (std::size_t bucket = 0; bucket < histogram_.size(); ++bucket) {
+        seen += histogram_[bucket];
         if (seen >= wanted && seen > 0)
             return static_cast<double>(bucket + 1) * kCpuStepUs;
     }
     return 0;
+}
+
+void Stats::addScriptRun(long long natives)
+{
+    ++scriptRuns_;
+    maxNatives_ = std::max(maxNatives_, natives);
 }
 
 double threadCpuMicroseconds()
@@ -143,7 +155,19 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, boo
     const std::string spawnLines = narrator.spawnLines() == 0
                                        ? ""
                                        : " (" + std::to_string(narrator.spawnLines()) + " of them as members appeared)";
-    char text[832];
+    // Which runs the CPU figures come from: all of them in a short run, a sample in a long one.
+    char timed[384];
+    if (cpu_.timed() == scriptRuns_)
+        std::snprintf(timed, sizeof timed, "frames the script ran in,\n"
+                                           "                      its natives answered by this host included; this machine's timing)");
+    else
+        std::snprintf(timed, sizeof timed,
+                      "%lld of the frames the script\n"
+                      "                      ran in: the first %lld, then one in %u at random, each counted\n"
+                      "                      for itself and the frames since the last one timed; its natives\n"
+                      "                      answered by this host included; this machine's timing)",
+                      cpu_.timed(), CpuSample::kTimedInFull, CpuSample::kOneIn);
+    char text[1024];
     std::snprintf(text, sizeof text,
                   "\nSummary\n"
                   "  ambushes:           %zu\n"
@@ -151,12 +175,11 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, boo
                   "  lines spoken:       %lld by the player%s, %lld by members\n"
                   "  frames:             %lld (%s of game time), script ran in %lld\n"
                   "  natives per run:    mean %.1f, max %lld (a run: the script's turn in a frame)\n"
-                  "  plug-in CPU/frame:  median %.2f us, 99th percentile %.2f us (frames the script ran in,\n"
-                  "                      its natives answered by this host included; this machine's timing)\n"
+                  "  plug-in CPU/frame:  median %.2f us, 99th percentile %.2f us (%s\n"
                   "  protocol faults:    %zu",
                   narrator.ambushes().size(), created, narrator.deleted(), left.size(), narrator.playerLines(),
                   spawnLines.c_str(), narrator.memberLines(), world.frame(), formatGameTime(world.seconds()).c_str(), scriptRuns_,
-                  meanNatives, maxNatives_, cpuPercentile(0.5), cpuPercentile(0.99), host.faultCount());
+                  meanNatives, maxNatives_, cpu_.percentile(0.5), cpu_.percentile(0.99), timed, host.faultCount());
     timeline.note(cut ? std::string(text) + "\n  cut:                at the limit of game time, before the scenario finished"
                       : std::string(text));
     if (!ambushText.empty())

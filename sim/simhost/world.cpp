@@ -20,27 +20,24 @@ World::World(const Scenario& scenario, Timeline& timeline)
 {
     if (scenario.endSeconds)
         endFrame_ = static_cast<long long>(std::ceil(*scenario.endSeconds * kFramesPerSecond));
+    updateClock();
     if (timeline_.active()) {
         track_.push_back({0, player_});
-        clockChanges_.push_back({0, clockMinutes()});
+        clockChanges_.push_back({0, clockMinutes_});
     }
 }
 
-long long World::clockMinutes() const
+void World::updateClock()
 {
     const long long clockMs = clockFrames_ * 1000 / kFramesPerSecond;
-    return scenario_.startMinuteOfDay + sleptMinutes_ + clockMs / scenario_.msPerGameMinute;
-}
-
-Stamp World::stamp() const
-{
-    const long long minutes = clockMinutes();
-    Stamp stamp;
-    stamp.seconds = seconds();
-    stamp.day = static_cast<int>(minutes / kMinutesPerDay) + 1;
-    stamp.hour = static_cast<int>(minutes % kMinutesPerDay / 60);
-    stamp.minute = static_cast<int>(minutes % 60);
-    return stamp;
+    const long long minutes = scenario_.startMinuteOfDay + sleptMinutes_ + clockMs / scenario_.msPerGameMinute;
+    // clock_ starts as day 1 0:00, which is what 0 minutes reads.
+    if (minutes == clockMinutes_)
+        return;
+    clockMinutes_ = minutes;
+    clock_.day = static_cast<int>(clockMinutes_ / kMinutesPerDay) + 1;
+    clock_.hour = static_cast<int>(clockMinutes_ % kMinutesPerDay / 60);
+    clock_.minute = static_cast<int>(clockMinutes_ % 60);
 }
 
 void World::step()
@@ -50,8 +47,10 @@ void World::step()
     ++frame_;
     const Vec3 before = player_;
     const bool heldAtStart = onHold_;
-    if (!heldAtStart)
+    if (!heldAtStart) {
         ++clockFrames_;
+        updateClock();
+    }
     while (nextEvent_ < scenario_.events.size() &&
            scenario_.events[nextEvent_].atSeconds * kFramesPerSecond <= static_cast<double>(frame_))
         fire(scenario_.events[nextEvent_++]);
@@ -79,8 +78,8 @@ void World::recordFrame(const Vec3& before)
 {
     if (!timeline_.active())
         return;
-    if (const long long minutes = clockMinutes(); minutes != clockChanges_.back().minutes)
-        clockChanges_.push_back({frame_, minutes});
+    if (clockMinutes_ != clockChanges_.back().minutes)
+        clockChanges_.push_back({frame_, clockMinutes_});
     const std::array<double, 3> step = {double(player_.x) - before.x, double(player_.y) - before.y,
                                         double(player_.z) - before.z};
     if (jumped_) {
@@ -118,16 +117,13 @@ std::vector<TrackPoint> World::track() const
     return track;
 }
 
-bool World::finished() const { return endFrame_ != 0 && frame_ >= endFrame_; }
-
-std::string World::stuck() const
+std::string World::whyStuck() const
 {
-    if (onHold_ && endFrame_ == 0 && nextEvent_ == scenario_.events.size()) {
-        const std::string what = holdEvent_ != nullptr ? holdEvent_->field + ": hold-on" : "hold-on";
-        return scenario_.source + ": " + what + " puts the game on hold for good (no hold-off follows) before the "
-                                          "route is done, so the run could never finish";
-    }
-    return "";
+    if (!stuck())
+        return "";
+    const std::string what = holdEvent_ != nullptr ? holdEvent_->field + ": hold-on" : "hold-on";
+    return scenario_.source + ": " + what + " puts the game on hold for good (no hold-off follows) before the "
+                                      "route is done, so the run could never finish";
 }
 
 std::vector<std::string> World::takeWarnings()
@@ -147,6 +143,7 @@ void World::advanceSleep()
     const long long minutes = std::min<long long>(kSleepMinutesPerFrame, sleepMinutesLeft_);
     sleptMinutes_ += minutes;
     sleepMinutesLeft_ -= minutes;
+    updateClock();
     if (sleepMinutesLeft_ > 0)
         return;
     const Stamp now = stamp();
@@ -213,6 +210,7 @@ void World::fire(const ScenarioEvent& event)
         if (minutes < 0) {
             // The clock set back (soak runs only): in one frame, as a host's clock change would.
             sleptMinutes_ += minutes;
+            updateClock();
             const Stamp after = stamp();
             std::snprintf(line, sizeof line, "clock set back %s h: %02d:%02d -> day %d %02d:%02d",
                           formatCoordinate(-event.hours).c_str(), before.hour, before.minute, after.day, after.hour,
@@ -312,17 +310,6 @@ void World::removePed(SimPed& ped)
     ped.deleted = true;
     lastRemoved_ = ped.handle;
     std::erase(inWorld_, ped.handle);
-}
-
-SimPed* World::findPed(std::uint32_t handle)
-{
-    return const_cast<SimPed*>(std::as_const(*this).findPed(handle));
-}
-
-const SimPed* World::findPed(std::uint32_t handle) const
-{
-    const std::size_t index = handle - kFirstHandle;  // wraps to a huge index below the first handle
-    return handle >= kFirstHandle && index < peds_.size() ? &peds_[index] : nullptr;
 }
 
 std::int32_t World::randomInRange(std::int32_t low, std::int32_t high)

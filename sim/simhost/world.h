@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "scenario.h"
@@ -54,18 +56,25 @@ public:
     const Scenario& scenario() const { return scenario_; }
     long long frame() const { return frame_; }
     double seconds() const { return static_cast<double>(frame_) / kFramesPerSecond; }
-    Stamp stamp() const;
-    int clockHour() const { return stamp().hour; }
-    int clockMinute() const { return stamp().minute; }
+    Stamp stamp() const
+    {
+        Stamp stamp = clock_;
+        stamp.seconds = seconds();
+        return stamp;
+    }
+    int clockHour() const { return clock_.hour; }
+    int clockMinute() const { return clock_.minute; }
 
     // Advances one frame: due events, then (unless on hold) the clock, the player and the fight;
     // while the player sleeps, the clock runs fast and the player and the fight stand still.
     void step();
     // The scenario has run its course.
-    bool finished() const;
-    // Why the world can never finish, or "" while it can: on hold with nothing left to lift it.
-    std::string stuck() const;
+    bool finished() const { return endFrame_ != 0 && frame_ >= endFrame_; }
+    // The world can never finish: on hold with nothing left to lift it. whyStuck() says so.
+    bool stuck() const { return onHold_ && endFrame_ == 0 && nextEvent_ == scenario_.events.size(); }
+    std::string whyStuck() const;
     // Warnings found since the last call, one line each naming the event.
+    bool hasWarnings() const { return !warnings_.empty(); }
     std::vector<std::string> takeWarnings();
     // Frames the scenario runs for, when its end is known in advance; 0 otherwise.
     long long plannedFrames() const { return endFrame_; }
@@ -80,8 +89,12 @@ public:
     void removePed(SimPed& ped);
     std::uint32_t lastRemoved() const { return lastRemoved_; }
     // Any ped ever created, deleted ones included; nullptr for a handle never issued.
-    SimPed* findPed(std::uint32_t handle);
-    const SimPed* findPed(std::uint32_t handle) const;
+    SimPed* findPed(std::uint32_t handle) { return const_cast<SimPed*>(std::as_const(*this).findPed(handle)); }
+    const SimPed* findPed(std::uint32_t handle) const
+    {
+        const std::size_t index = handle - kFirstHandle;  // wraps to a huge index below the first handle
+        return handle >= kFirstHandle && index < peds_.size() ? &peds_[index] : nullptr;
+    }
     // Every ped ever created, in creation order.
     const std::vector<SimPed>& peds() const { return peds_; }
     // Handles of the peds still in the world, in creation order.
@@ -106,13 +119,18 @@ private:
     void warn(const ScenarioEvent& event, const std::string& what);
     void recordFrame(const Vec3& before);
     void addTrackPoint(long long frame, const Vec3& position);
-    long long clockMinutes() const;
+    // Sets clockMinutes_ and clock_ from the frames the clock has run and the minutes slept;
+    // called at each change of either, so that the clock, read several times a frame, is not
+    // worked out anew.
+    void updateClock();
 
     const Scenario& scenario_;
     Timeline& timeline_;
     std::mt19937_64 random_;
     long long frame_ = 0;
     long long clockFrames_ = 0;  // frames not on hold: the clock runs with them
+    long long clockMinutes_ = 0; // what the clock reads, in minutes since day 1 0:00
+    Stamp clock_;                // ... as day, hour and minute
     long long sleptMinutes_ = 0;       // added to the clock by sleeps so far
     long long sleepMinutesLeft_ = 0;   // of the sleep under way
     long long sleepMinutes_ = 0;       // the whole sleep under way

@@ -313,6 +313,73 @@ TEST(Claims, ARespawnWithinTheLinesLeavesTheResetToTheCooldown)
                                                "cooldown-reset", "ambush"}));
 }
 
+// Every site in reach is told, in scan order, however close to the edge of its reach the player
+// stands: the game is on hold from the first frame, so each gets the hold reason, once. Moved out
+// of reach and back, the player is told again. Places: each site's own, moved along x to just
+// inside and just outside the radius and along y, and the points between sites that share reach.
+TEST(Claims, EverySiteInReachIsToldInScanOrder)
+{
+    struct Row {
+        SiteGroup group;
+        std::size_t row;
+    };
+    std::vector<Row> allSites;
+    std::vector<Vec3> places;
+    for (const SiteGroupRow& table : kSiteGroups) {
+        for (std::size_t row = 0; row < table.sites.size(); ++row) {
+            allSites.push_back({table.group, row});
+            const Vec3 site = table.sites[row];
+            for (const float dx : {-kTriggerRadius, -49.99f, 0.0f, 49.99f, kTriggerRadius})
+                places.push_back({site.x + dx, site.y, site.z});
+            places.push_back({site.x + 30, site.y - 39.9f, site.z});
+        }
+    }
+    const struct {
+        SiteGroup group;
+        std::size_t a, b;
+    } neighbours[] = {{SiteGroup::Duster, 13, 25}, {SiteGroup::Duster, 13, 30}, {SiteGroup::Duster, 25, 30},
+                      {SiteGroup::Mountainman, 3, 6}, {SiteGroup::Mountainman, 15, 16}};
+    for (const auto& pair : neighbours) {
+        const Vec3 p = sitesOf(pair.group)[pair.a], q = sitesOf(pair.group)[pair.b];
+        places.push_back({(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2});
+    }
+
+    for (const Vec3& place : places) {
+        Scenario scenario;
+        scenario.source = "reach";
+        scenario.variantHours = 6;
+        scenario.route = {Waypoint{place, "here"}};
+        ScenarioEvent hold;
+        hold.kind = EventKind::HoldOn;
+        ScenarioEvent away;
+        away.kind = EventKind::RespawnPlayer;
+        away.atSeconds = 0.5;
+        away.position = Vec3{place.x, place.y, place.z + 1000};  // above every site
+        ScenarioEvent back = away;
+        back.atSeconds = 1;
+        back.position = place;
+        scenario.events = {hold, away, back};
+        scenario.endSeconds = 1.5;
+
+        std::vector<std::string> expected;
+        for (const Row& site : allSites) {
+            if (hostkit::hostDistance(place, sitesOf(site.group)[site.row]) < kTriggerRadius)
+                expected.push_back(siteGroupName(site.group) + std::string(" ") + std::to_string(site.row) + " hold");
+        }
+        const std::vector<std::string> once = expected;
+        expected.insert(expected.end(), once.begin(), once.end());
+        const Checked run = playChecked(scenario);
+        std::vector<std::string> told;
+        for (const json& e : run.events) {
+            if (e["event"] == "no-ambush")
+                told.push_back(e["group"].get<std::string>() + " " + std::to_string(e["row"].get<std::size_t>()) + " " +
+                               e["reason"].get<std::string>());
+        }
+        EXPECT_EQ(told, expected) << "at " << place.x << ", " << place.y << ", " << place.z;
+        EXPECT_TRUE(run.failures.empty()) << joined(run.failures);
+    }
+}
+
 TEST(Claims, FollowThePluginOverRandomisedRuns)
 {
     for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {

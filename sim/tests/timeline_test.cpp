@@ -98,6 +98,23 @@ TEST_F(SimTest, EveryLineNamesItsSequenceAndTheSummaryEachAmbushsCourse)
     EXPECT_NE(run.output.find("  #1 Duster 3 at day 1 10:25: won after "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("median "), std::string::npos);
     EXPECT_NE(run.output.find("99th percentile "), std::string::npos);
+    EXPECT_NE(run.output.find(" us (frames the script ran in,\n"), std::string::npos) << "every run timed";
+}
+
+// A run of more script runs than are timed in full says how many it timed and how they were
+// chosen (a short one, like the default above, times them all).
+TEST_F(SimTest, ALongRunSaysWhichOfItsRunsItTimed)
+{
+    const SimRun run = play(writeScenario("long.json", R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}], "end": 3400})").string());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const long long runs = ofKind(run.events, "summary").at(0)["scriptRuns"];
+    ASSERT_GT(runs, 100'000);
+    const std::string told = " of the frames the script\n                      ran in: the first 100000, then one in 16 at random, each counted\n";
+    const std::size_t at = run.output.find(told);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const long long timed = std::stoll(run.output.substr(run.output.rfind('(', at) + 1));
+    EXPECT_GT(timed, 100'000);
+    EXPECT_LT(timed, 100'000 + (runs - 100'000) / 8);
 }
 
 TEST_F(SimTest, TheDeadPlayerAndATriggeredSiteAreReasonsToo)
