@@ -196,7 +196,8 @@ static_assert(fastRowsAreSound());
 constexpr const FastRow& fastRow(std::uint64_t hash) { return kFastRows[bucketOf(hash, kMultiplier)]; }
 
 // True when no slot a plain native can fill has a high byte set. Slots past a call's count are
-// read too: the protocol keeps their high bytes zero (see Protocol::clearSlots).
+// read too: the protocol keeps their high bytes zero (see Protocol::clearSlots), and were one
+// not, the call would only go the checked way, which reads just its own slots.
 template <std::size_t... I>
 std::uint64_t orOfSlots(const std::array<std::uint64_t, kMaxSlots>& slots, std::index_sequence<I...>)
 {
@@ -293,7 +294,8 @@ private:
         open_ = false;
     }
     // Zeroes every slot once a call took the checked path, which may leave a pointer or a value
-    // with high bytes set in them: the inline path reads the slots past its count as well.
+    // with high bytes set in them: the inline path reads the slots past its count as well, and
+    // such a slot would send every later native the checked way.
     void clearSlots() { call_.slots.fill(0); }
     // Slots pushed for the native begun, those past the end counted.
     std::size_t pushedSlots() const { return static_cast<std::size_t>(cursor_ - call_.slots.data()) + extra_; }

@@ -49,6 +49,27 @@ const std::vector<FaultCase>& faultTable()
          {"getPlayerPed: 1 slots pushed, 0 expected"}},
         {"high bytes", true, [](const HookFunctions& h) { call(h, Native::IsPedDead, {0x100000065ull}); },
          {"isPedDead: slot 0 has its high 4 bytes set"}},
+        {"high bytes in a native of values only", true,
+         [](const HookFunctions& h) { call(h, Native::RandomIntInRange, {1, 0x100000002ull}); },
+         {"randomIntInRange: slot 1 has its high 4 bytes set"}},
+        {"more slots than any native takes", true,
+         [](const HookFunctions& h) {
+             h.nativeInit(hostkit::info(Native::DistanceBetween).hash);
+             for (int i = 0; i < 15; ++i)
+                 h.nativePush64(0);
+             h.nativeCall();
+         },
+         {"distanceBetween: 15 slots pushed, 7 expected"}},
+        // A pointer, or a dropped push with high bytes, left in the slots is no fault of the next native.
+        {"slots of the native before", true,
+         [](const HookFunctions& h) {
+             call(h, Native::HashString, {address("name")});
+             call(h, Native::GetPlayerPed, {});
+             h.nativeInit(hostkit::info(Native::RandomIntInRange).hash);
+             h.nativePush64(0x100000000ull);
+             call(h, Native::RandomIntInRange, {0, 5});
+         },
+         {"nativeInit before the previous native was called: randomIntInRange"}},
         {"null name", true, [](const HookFunctions& h) { call(h, Native::HashString, {0}); },
          {"hashString: slot 0 is a null pointer"}},
         {"null handle pointer", true, [](const HookFunctions& h) { call(h, Native::DeletePed, {0}); },
