@@ -46,9 +46,6 @@ void Protocol::checkedInit(Host& host, std::uint64_t hash, bool onScriptFiber)
         report(host, "nativeInit before the previous native was called: ",
                begun != nullptr ? begun->name : "unknown native");
     }
-    // The pushes of a native begun and never called are dropped.
-    if (open_)
-        clearSlots();
     extra_ = 0;
     begin(hash);
 }
@@ -146,13 +143,6 @@ unsigned long long* Protocol::freshResult()
 unsigned long long* Protocol::respondFresh(Host& host) { return host.respond(call_, freshResult()); }
 
 unsigned long long* Protocol::checkedCall(Host& host, bool onScriptFiber)
-{
-    unsigned long long* const result = answerChecked(host, onScriptFiber);
-    clearSlots();
-    return result;
-}
-
-unsigned long long* Protocol::answerChecked(Host& host, bool onScriptFiber)
 {
     // Without a native begun there is nothing to answer; the last native is not called again.
     if (!open_) {

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "natives.h"
 
@@ -127,17 +126,15 @@ public:
 template <class Derived>
 class AnsweringHost : public Host {
 public:
-    unsigned long long* respond(const Call& call, unsigned long long* result) final
+    // The downcast is right by construction; the fuzz build's type checker would otherwise look
+    // up this host's type twice on every native.
+    __attribute__((no_sanitize("vptr"))) unsigned long long* respond(const Call& call, unsigned long long* result) final
     {
         return writeAnswer(static_cast<Derived&>(*this).Derived::answer(call), result);
     }
 };
 
 namespace detail {
-
-// The most slots a native of value slots only takes: the inline path's check of their high
-// bytes is unrolled that far.
-inline constexpr std::size_t kMaxPlainSlots = 9;
 
 // What the inline path of a native needs of its catalogue row, found by hash: one entry per
 // bucket of the catalogue's hash table, so the lookup is a multiply, a shift and one compare.
@@ -172,7 +169,8 @@ inline constexpr auto kFastRows = [] {
 }();
 
 // Each native's entry is found by its hash and answers inline only if its slots hold values, all
-// of them 32-bit kinds, at most kMaxPlainSlots; every empty bucket is checked.
+// of them 32-bit kinds (the inline path checks their high bytes together); every empty bucket is
+// checked.
 constexpr bool fastRowsAreSound()
 {
     std::size_t plain = 0;
@@ -183,7 +181,7 @@ constexpr bool fastRowsAreSound()
         plain += isPlain ? 1 : 0;
         if (row.hash != kNatives[n].hash || row.info != &kNatives[n] ||
             row.plainBytes != (isPlain ? slots * 8 : FastRow::kChecked) ||
-            (isPlain && (kSlotMasks[n].wide != (1u << slots) - 1 || slots > kMaxPlainSlots)))
+            (isPlain && kSlotMasks[n].wide != (1u << slots) - 1))
             return false;
     }
     std::size_t checked = 0;
@@ -194,19 +192,6 @@ constexpr bool fastRowsAreSound()
 static_assert(fastRowsAreSound());
 
 constexpr const FastRow& fastRow(std::uint64_t hash) { return kFastRows[bucketOf(hash, kMultiplier)]; }
-
-// True when no slot a plain native can fill has a high byte set. Slots past a call's count are
-// read too: the protocol keeps their high bytes zero (see Protocol::clearSlots), and were one
-// not, the call would only go the checked way, which reads just its own slots.
-template <std::size_t... I>
-std::uint64_t orOfSlots(const std::array<std::uint64_t, kMaxSlots>& slots, std::index_sequence<I...>)
-{
-    return (slots[I] | ...);  // written out, where a loop of nine would not be unrolled
-}
-inline bool highBytesClear(const std::array<std::uint64_t, kMaxSlots>& slots)
-{
-    return orOfSlots(slots, std::make_index_sequence<kMaxPlainSlots>{}) >> 32 == 0;
-}
 
 }  // namespace detail
 
@@ -244,6 +229,7 @@ public:
             return false;
         *at = value;
         cursor_ = at + 1;
+        highBytes_ |= value;
         return true;
     }
     // Checks and decodes the call, has the host answer it and returns the result for the plug-in.
@@ -257,8 +243,8 @@ public:
         // native's count.
         const auto pushedBytes = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cursor_) -
                                                             reinterpret_cast<std::uintptr_t>(call_.slots.data()));
-        if (onScriptFiber && row->hash == call_.hash && pushedBytes == row->plainBytes &&
-            detail::highBytesClear(call_.slots)) [[likely]] {
+        if (onScriptFiber && row->hash == call_.hash && pushedBytes == row->plainBytes && highBytes_ >> 32 == 0)
+            [[likely]] {
             call_.info = row->info;
             call_.pushed = row->plainSlots;
             close();
@@ -286,6 +272,7 @@ private:
     {
         call_.hash = hash;
         cursor_ = call_.slots.data();
+        highBytes_ = 0;
         open_ = true;
     }
     void close()
@@ -293,17 +280,12 @@ private:
         cursor_ = end_;
         open_ = false;
     }
-    // Zeroes every slot once a call took the checked path, which may leave a pointer or a value
-    // with high bytes set in them: the inline path reads the slots past its count as well, and
-    // such a slot would send every later native the checked way.
-    void clearSlots() { call_.slots.fill(0); }
     // Slots pushed for the native begun, those past the end counted.
     std::size_t pushedSlots() const { return static_cast<std::size_t>(cursor_ - call_.slots.data()) + extra_; }
 
     void checkedInit(Host& host, std::uint64_t hash, bool onScriptFiber);
     void pushPastTheSlots(Host& host);
     unsigned long long* checkedCall(Host& host, bool onScriptFiber);
-    unsigned long long* answerChecked(Host& host, bool onScriptFiber);
     // Reports every fault of the call; false when a pointer slot the host reads is null.
     bool check(Host& host);
     void checkRequest(Host& host, std::size_t slot);
@@ -316,6 +298,9 @@ private:
     std::uint64_t* end_ = call_.slots.data() + kMaxSlots;  // never changes; read, it keeps push short
     std::uint64_t* cursor_ = end_;                          // where the next push goes
     std::size_t extra_ = 0;  // pushes past the end of the slots, counted for the call's check
+    // The pushed values or-ed: all of a plain native's slots are 32-bit kinds, so any bit above
+    // the low 4 bytes is a fault (or a pointer, of a native that is checked anyway).
+    std::uint64_t highBytes_ = 0;
     const detail::FastRow* row_ = &detail::kFastRows[0];  // the row of the last call
     bool open_ = false;      // a native is begun and not yet called
     bool freshResults_ = false;
