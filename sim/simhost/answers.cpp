@@ -78,10 +78,9 @@ Answer SimHost::answerObserved(const hostkit::Call& call)
 
 Answer SimHost::answerDistance(const hostkit::Call& call)
 {
-    const Vec3 a{call.f32(0), call.f32(1), call.f32(2)};
-    const Vec3 b{call.f32(3), call.f32(4), call.f32(5)};
-    narrator_.onDistanceTo(b);
-    return Answer::ofFloat(hostkit::hostDistance(a, b));
+    const auto point = [&call](std::size_t slot) { return Vec3{call.f32(slot), call.f32(slot + 1), call.f32(slot + 2)}; };
+    narrator_.onDistanceTo([&] { return point(3); });
+    return Answer::ofFloat(hostkit::hostDistance(point(0), point(3)));
 }
 
 Answer SimHost::answerNative(const hostkit::Call& call)

@@ -47,12 +47,14 @@ public:
     // The plug-in deleted `ped`, already out of the world.
     void onDeletePed(const SimPed& ped);
     void onSpeech(std::uint32_t speaker, const std::string& line, std::uint32_t variation);
-    // The plug-in measured a distance to `point`. Inline: the scan measures to every site each
-    // tick, and only the first scan after a death has anything to tell.
-    void onDistanceTo(const Vec3& point)
+    // The plug-in measured a distance to the point `at` gives. Inline, and the point only worked
+    // out when needed: the scan measures to every site each tick, and only the first scan after a
+    // death has anything to tell.
+    template <class Point>
+    void onDistanceTo(Point at)
     {
-        if (stoppedByDeath_)
-            tellScanResumed(point);
+        if (stoppedByDeath_) [[unlikely]]
+            tellScanResumed(at());
     }
     void onWait(unsigned long milliseconds);
     // What the plug-in was told: the hold test that begins each tick, the player's death, and
