@@ -65,13 +65,18 @@ Answer SimHost::answer(const hostkit::Call& call)
     ++natives_;
     if (observer_ != nullptr) [[unlikely]]
         return answerObserved(call);
+    return answerUnobserved(call);
+}
+
+Answer SimHost::answerUnobserved(const hostkit::Call& call)
+{
     // The distance native is 87 of an idle tick's 98 natives: answered apart from the rest.
     return call.id() == Native::DistanceBetween ? answerDistance(call) : answerNative(call);
 }
 
 Answer SimHost::answerObserved(const hostkit::Call& call)
 {
-    const Answer answer = call.id() == Native::DistanceBetween ? answerDistance(call) : answerNative(call);
+    const Answer answer = answerUnobserved(call);
     observer_->onNative(world_, call, answer);
     return answer;
 }

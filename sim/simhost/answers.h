@@ -37,8 +37,9 @@ public:
 private:
     hostkit::Answer answerNative(const hostkit::Call& call);
     hostkit::Answer answerDistance(const hostkit::Call& call);
-    // answer() with the observer told.
+    // answer() with the observer told, and without.
     hostkit::Answer answerObserved(const hostkit::Call& call);
+    hostkit::Answer answerUnobserved(const hostkit::Call& call);
 
     World& world_;
     SimObserver* observer_;
