@@ -193,18 +193,11 @@ std::string outputOnTerminal(const std::vector<std::string>& args)
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
         return "(no terminal)";
-    std::vector<std::string> argv = {CAMPSPAWN_SIM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& arg : argv)
-        cargv.push_back(arg.data());
-    cargv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, ptsname(terminal), O_RDWR | O_NOCTTY, 0);
-    pid_t pid = 0;
     std::string output;
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+    if (const pid_t pid = spawnSim(args, actions); pid != 0) {
         // Read until the terminal's last writer is gone (EIO).
         char buffer[4096];
         for (;;) {

@@ -38,6 +38,20 @@ inline std::string readFile(const fs::path& path)
     return text.str();
 }
 
+
+// Starts the sim with `args` after it, its standard streams as `actions` set them; returns its
+// process id, or 0 if it could not be started.
+inline pid_t spawnSim(const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions)
+{
+    std::vector<std::string> argv = {CAMPSPAWN_SIM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& arg : argv)
+        cargv.push_back(arg.data());
+    cargv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0 ? pid : 0;
+}
 class SimTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,20 +77,12 @@ protected:
     {
         const fs::path outPath = file("stdout.txt");
         const fs::path errPath = file("stderr.txt");
-        std::vector<std::string> argv = {CAMPSPAWN_SIM};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargv;
-        for (std::string& arg : argv)
-            cargv.push_back(arg.data());
-        cargv.push_back(nullptr);
-
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
         SimRun result;
-        if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+        if (const pid_t pid = spawnSim(args, actions); pid != 0) {
             int status = 0;
             waitpid(pid, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
