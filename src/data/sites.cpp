@@ -12,22 +12,7 @@ constexpr std::array<SiteGroupRow, kSiteGroupCount> kSiteGroups = std::to_array<
     {SiteGroup::Bandito,     kBanditoSites,     "g_m_m_unibanditos_01",    nullptr,              SiteGroup::Mountainman, false},
 });
 
-namespace {
-
-constexpr bool everyGroupHasARow()
-{
-    for (std::size_t g = 0; g < kSiteGroupCount; ++g) {
-        bool found = false;
-        for (const SiteGroupRow& row : kSiteGroups)
-            found = found || row.group == static_cast<SiteGroup>(g);
-        if (!found)
-            return false;
-    }
-    return true;
-}
-static_assert(everyGroupHasARow(), "kSiteGroups needs a row for every site group");
-
-}  // namespace
+static_assert(everyGroupHasARow(kSiteGroups), "kSiteGroups needs a row for every site group");
 
 std::span<const Vec3> sitesOf(SiteGroup group)
 {

@@ -157,22 +157,7 @@ constexpr std::array<GroupLines, kSiteGroupCount> kGroupLines = std::to_array<Gr
     {SiteGroup::Bandito,     kBanditoApproachLines,     kBanditoVictoryLines,     kBanditoDepartureLines},
 });
 
-namespace {
-
-constexpr bool everyGroupHasLines()
-{
-    for (std::size_t g = 0; g < kSiteGroupCount; ++g) {
-        bool found = false;
-        for (const GroupLines& row : kGroupLines)
-            found = found || row.group == static_cast<SiteGroup>(g);
-        if (!found)
-            return false;
-    }
-    return true;
-}
-static_assert(everyGroupHasLines(), "kGroupLines needs a row for every site group");
-
-}  // namespace
+static_assert(everyGroupHasARow(kGroupLines), "kGroupLines needs a row for every site group");
 
 const GroupLines& linesOf(SiteGroup group)
 {
