@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kSiteMatchRadius = 10.0f;  // a created ped this close to a site belongs to it
 constexpr std::size_t kMembersPerAmbush = 5;
-constexpr int kMinutesPerDay = 24 * 60;
+constexpr int kMinutesPerDay = CooldownCount::kMinutesPerDay;
 
 std::array<std::uint32_t, 3> bitsOf(const Vec3& p)
 {
@@ -276,20 +276,11 @@ void Narrator::onClockMinutesAnswer(int minute)
         active_ = true;
         if (!ambushes_.empty() && ambushes_.back().site)
             triggered_.insert(bitsOf(ambushes_.back().site->site));
-        counting_ = true;
-        counted_ = 0;
-        lastReading_ = reading;
+        cooldown_.start(reading);
         return;
     }
-    if (!counting_)
-        return;
-    // The clock only moves forward: a reading behind the last one is past midnight.
-    counted_ += (reading - lastReading_ + kMinutesPerDay) % kMinutesPerDay;
-    lastReading_ = reading;
-    if (counted_ >= cooldownMinutes_) {
-        counting_ = false;
+    if (cooldown_.read(reading, cooldownMinutes_))
         onCooldownReset();
-    }
 }
 
 void Narrator::onCooldownReset()

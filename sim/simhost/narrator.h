@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cooldown_count.h"
 #include "hostkit/names.h"
 #include "site_lookup.h"
 #include "site_names.h"
@@ -141,9 +142,7 @@ private:
     bool active_ = false;          // its ambush blocks the scan
     bool stoppedByDeath_ = false;  // the death purge ended the block; the scan has not come back yet
     int clockHour_ = 0;            // the first half of a clock reading
-    bool counting_ = false;        // its cooldown count: from the spawn's reading to the cooldown
-    int counted_ = 0;
-    int lastReading_ = 0;          // minute of the day
+    CooldownCount cooldown_;       // its cooldown count: from the spawn's reading to the cooldown
 
     // Every site in scan order, what the player's reach of each has been told, and the sites
     // the plug-in has triggered since its last cooldown reset.

@@ -13,7 +13,6 @@ using hostkit::Native;
 
 namespace {
 
-constexpr int kMinutesPerDay = 24 * 60;
 constexpr float kFarPurgeDistance = 150.0f;
 constexpr float kBodyClearDistance = 100.0f;
 constexpr std::size_t kFailuresShown = 20;
@@ -128,19 +127,12 @@ void SoakChecker::onClockReading(const World& world, std::int32_t minuteOfDay)
 {
     if (tick_.created) {
         ++figures_.ambushes;
-        counting_ = true;
-        counted_ = 0;
-        lastReading_ = minuteOfDay;
+        cooldown_.start(minuteOfDay);
         scanBlocked_ = true;
         deathSeenSinceSpawn_ = false;
         return;
     }
-    if (!counting_)
-        return;
-    counted_ += (minuteOfDay - lastReading_ + kMinutesPerDay) % kMinutesPerDay;
-    lastReading_ = minuteOfDay;
-    if (counted_ >= kCooldownMinutes) {
-        counting_ = false;
+    if (cooldown_.read(minuteOfDay, kCooldownMinutes)) {
         tick_.reset = true;
         ++figures_.resets;
     }
@@ -159,7 +151,7 @@ void SoakChecker::onScan(const World& world)
         ++figures_.scansAfterDeath;
     } else if (!tick_.reset) {
         fail(world, "the scan resumed after a spawn with the player alive throughout, at " +
-                        std::to_string(counted_) + " counted minutes of " + std::to_string(kCooldownMinutes));
+                        std::to_string(cooldown_.counted()) + " counted minutes of " + std::to_string(kCooldownMinutes));
     }
 }
 
@@ -221,10 +213,10 @@ void SoakChecker::endTick(const World& world)
         }
     }
     // The plug-in's own count agrees with the checker's.
-    if (g_cooldownRunning != counting_ || (counting_ && g_cooldownCounted != counted_))
+    if (g_cooldownRunning != cooldown_.counting() || (cooldown_.counting() && g_cooldownCounted != cooldown_.counted()))
         fail(world, "the plug-in counts " + std::to_string(g_cooldownCounted) + " cooldown minutes (" +
-                        (g_cooldownRunning ? "running" : "stopped") + "), the checker " + std::to_string(counted_) +
-                        " (" + (counting_ ? "running" : "stopped") + ")");
+                        (g_cooldownRunning ? "running" : "stopped") + "), the checker " + std::to_string(cooldown_.counted()) +
+                        " (" + (cooldown_.counting() ? "running" : "stopped") + ")");
     const bool resetFlag = !tick_.created && (tick_.resetFlagBefore || tick_.reset);
     if (g_cycleResetSinceSpawn != resetFlag)
         fail(world, tick_.reset ? "the cooldown ran out but the plug-in did not reset"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simhost/cooldown_count.h"
 #include "simhost/host.h"
 
 class SoakChecker : public SimObserver {
@@ -62,9 +63,7 @@ private:
     long long failureCount_ = 0;
     std::vector<std::string> failures_;
     std::int32_t clockHour_ = 0;
-    bool counting_ = false;
-    std::int32_t counted_ = 0;
-    std::int32_t lastReading_ = 0;
+    CooldownCount cooldown_;
     bool scanBlocked_ = false;
     bool deathSeenSinceSpawn_ = false;
     std::uint32_t lastCreated_ = 0;
