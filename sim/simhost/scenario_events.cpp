@@ -1,8 +1,8 @@
 // The event plan checked against the route: warnings for events that cannot do what they say,
 // and the refusal of a hold that keeps the run from ever finishing.
 #include <algorithm>
-#include <cmath>
 
+#include "scenario_limits.h"
 #include "scenario_reader.h"
 #include "timeline.h"
 #include "world.h"
@@ -12,12 +12,6 @@ namespace {
 std::string atTime(const ScenarioEvent& event)
 {
     return " at " + formatCoordinate(event.atSeconds) + " s";
-}
-
-// The frame in which the world fires an event at `seconds`: the first whose start is not earlier.
-long long fireFrame(double seconds)
-{
-    return std::max(1LL, static_cast<long long>(std::ceil(seconds * World::kFramesPerSecond)));
 }
 
 }  // namespace
@@ -33,44 +27,26 @@ void checkEventPlan(const Reader& in, Scenario& scenario, double routeFrames)
     auto warn = [&](const ScenarioEvent& event, const std::string& why) {
         warnings.emplace_back(event.fileIndex, prefix + event.field + ": " + eventKindName(event.kind) + atTime(event) + why);
     };
-    const long long endFrame = scenario.endSeconds ? fireFrame(*scenario.endSeconds) : 0;
-    bool dead = false;
-    bool onHold = false;
+    const long long endFrame = scenario.endSeconds ? PlanWalk::fireFrame(*scenario.endSeconds) : 0;
+    PlanWalk walk;
     const ScenarioEvent* holdSince = nullptr;
-    long long movingFrames = 0;      // frames before the last hold began in which the route moved
-    long long holdMovingFrames = 0;  // movingFrames when the current hold began
-    long long countedTo = 1;         // frames before this one are counted
-    long long sleepLeft = 0;         // frames of sleep still to come, in which the route stands still
-    bool movedByRespawn = false;     // a respawn place changes what is left of the route
+    long long holdMovingFrames = 0;  // the frames the route moved before the current hold began
     // Each of these events sets one state; given while the state already holds, it does nothing.
     const struct {
         EventKind kind;
-        bool& state;
+        const bool& state;
         bool to;
         const char* already;
     } stateEvents[] = {
-        {EventKind::KillPlayer, dead, true, ", but the player is already dead then"},
-        {EventKind::RespawnPlayer, dead, false, ", but the player is alive then"},
-        {EventKind::HoldOn, onHold, true, ", but the game is already on hold then"},
-        {EventKind::HoldOff, onHold, false, ", but the game is not on hold then"},
+        {EventKind::KillPlayer, walk.dead, true, ", but the player is already dead then"},
+        {EventKind::RespawnPlayer, walk.dead, false, ", but the player is alive then"},
+        {EventKind::HoldOn, walk.onHold, true, ", but the game is already on hold then"},
+        {EventKind::HoldOff, walk.onHold, false, ", but the game is not on hold then"},
     };
     for (const ScenarioEvent& event : scenario.events) {
-        const long long frame = fireFrame(event.atSeconds);
+        const long long frame = walk.reach(event);
         if (endFrame != 0 && frame > endFrame)
             warn(event, " comes after the end at " + formatCoordinate(*scenario.endSeconds) + " s and never happens");
-        if (frame > countedTo) {
-            // Off hold a frame either sleeps (dead or alive) or, for a living player, moves.
-            const long long span = frame - countedTo;
-            if (!onHold) {
-                const long long asleep = std::min(span, sleepLeft);
-                sleepLeft -= asleep;
-                if (!dead)
-                    movingFrames += span - asleep;
-            }
-            countedTo = frame;
-        }
-        if (event.kind == EventKind::Sleep && event.hours > 0)
-            sleepLeft += std::llround(event.hours * 60) / kSleepMinutesPerFrame;
         for (const auto& set : stateEvents) {
             if (set.kind != event.kind)
                 continue;
@@ -78,18 +54,18 @@ void checkEventPlan(const Reader& in, Scenario& scenario, double routeFrames)
                 warn(event, set.already);
             } else if (event.kind == EventKind::HoldOn) {
                 holdSince = &event;
-                holdMovingFrames = movingFrames;
+                holdMovingFrames = walk.movingFrames;
             }
-            set.state = set.to;
         }
-        movedByRespawn = movedByRespawn || event.position.has_value();
+        walk.apply(event);
     }
     std::stable_sort(warnings.begin(), warnings.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [index, line] : warnings)
         scenario.warnings.push_back(std::move(line));
     // The route moves only in frames in which the player is alive and the game not on hold.
-    if (onHold && !dead && !scenario.endSeconds && !movedByRespawn && static_cast<double>(holdMovingFrames) < routeFrames)
+    if (walk.onHold && !walk.dead && !scenario.endSeconds && !walk.movedByRespawn &&
+        static_cast<double>(holdMovingFrames) < routeFrames)
         in.fail(holdSince->field, "hold-on" + atTime(*holdSince) +
                                       " is never followed by a hold-off, and with no \"end\" the run could never "
                                       "finish: the world stands still on hold before the route is done");

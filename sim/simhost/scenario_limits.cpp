@@ -10,12 +10,6 @@ namespace {
 
 constexpr long long kFramesPerDay = 24LL * 3600 * World::kFramesPerSecond;
 
-// The frame in which the world fires an event at `seconds`: the first whose start is not earlier.
-long long fireFrame(double seconds)
-{
-    return std::max(1LL, static_cast<long long>(std::ceil(seconds * World::kFramesPerSecond)));
-}
-
 // The fewest frames of moving the route can take: each leg at its speed, with a frame's step at
 // its longest, and each pause.
 double routeFrames(const Scenario& scenario)
@@ -36,62 +30,70 @@ double routeFrames(const Scenario& scenario)
 
 }  // namespace
 
+long long PlanWalk::fireFrame(double seconds)
+{
+    return std::max(1LL, static_cast<long long>(std::ceil(seconds * World::kFramesPerSecond)));
+}
+
+long long PlanWalk::reach(const ScenarioEvent& event)
+{
+    const long long frame = fireFrame(event.atSeconds);
+    if (frame > counted) {
+        const long long span = frame - counted;
+        if (!onHold) {
+            const long long asleep = std::min(span, sleepLeft);
+            sleepLeft -= asleep;
+            if (!dead)
+                movingFrames += span - asleep;
+        }
+        counted = frame;
+    }
+    return frame;
+}
+
+void PlanWalk::apply(const ScenarioEvent& event)
+{
+    switch (event.kind) {
+    case EventKind::KillPlayer: dead = true; break;
+    case EventKind::RespawnPlayer: dead = false; break;
+    case EventKind::HoldOn: onHold = true; break;
+    case EventKind::HoldOff: onHold = false; break;
+    case EventKind::Sleep:
+        if (event.hours > 0)
+            sleepLeft += std::llround(event.hours * 60) / kSleepMinutesPerFrame;
+        break;
+    case EventKind::KillMembers: break;
+    }
+    movedByRespawn = movedByRespawn || event.position.has_value();
+}
+
 GameTimeNeeded leastGameTime(const Scenario& scenario)
 {
     if (scenario.endSeconds)
         return {static_cast<long long>(std::ceil(*scenario.endSeconds * World::kFramesPerSecond)), "end"};
 
-    // The world's state frame by frame: frames before `counted` are accounted for. An event
-    // fired in a frame acts in that frame. A frame off hold either sleeps (dead or alive) or, for
-    // a living player, moves along the route.
-    long long counted = 1;
-    long long sleepLeft = 0;
-    double moved = 0;
-    bool dead = false;
-    bool onHold = false;
-    bool movedByRespawn = false;  // a respawn place changes what is left of the route
+    PlanWalk walk;
     long long lastFrame = 0;
     const ScenarioEvent* last = nullptr;
     const ScenarioEvent* lastSleep = nullptr;
     for (const ScenarioEvent& event : scenario.events) {
-        const long long frame = fireFrame(event.atSeconds);
-        if (frame > counted) {
-            const long long span = frame - counted;
-            if (!onHold) {
-                const long long asleep = std::min(span, sleepLeft);
-                sleepLeft -= asleep;
-                if (!dead)
-                    moved += static_cast<double>(span - asleep);
-            }
-            counted = frame;
-        }
-        switch (event.kind) {
-        case EventKind::KillPlayer: dead = true; break;
-        case EventKind::RespawnPlayer: dead = false; break;
-        case EventKind::HoldOn: onHold = true; break;
-        case EventKind::HoldOff: onHold = false; break;
-        case EventKind::Sleep:
-            if (event.hours > 0) {
-                sleepLeft += std::llround(event.hours * 60) / kSleepMinutesPerFrame;
-                lastSleep = &event;
-            }
-            break;
-        case EventKind::KillMembers: break;
-        }
-        movedByRespawn = movedByRespawn || event.position.has_value();
-        lastFrame = frame;
+        lastFrame = walk.reach(event);
+        walk.apply(event);
+        if (event.kind == EventKind::Sleep && event.hours > 0)
+            lastSleep = &event;
         last = &event;
     }
 
     // From the last event on: what is left of the sleep, then what is left of the route. On hold
     // for good neither goes on, and the run cannot finish at all; that is not a matter of time.
     GameTimeNeeded needed{lastFrame, last != nullptr ? last->field : "route"};
-    if (!onHold) {
-        if (sleepLeft > 0 && counted + sleepLeft - 1 > needed.frames)
-            needed = {counted + sleepLeft - 1, lastSleep->field};
-        const double routeLeft = routeFrames(scenario) - moved;
-        if (!dead && !movedByRespawn && routeLeft > 0) {
-            const auto routeDone = static_cast<long long>(std::ceil(static_cast<double>(counted + sleepLeft) + routeLeft - 1));
+    if (!walk.onHold) {
+        if (walk.sleepLeft > 0 && walk.counted + walk.sleepLeft - 1 > needed.frames)
+            needed = {walk.counted + walk.sleepLeft - 1, lastSleep->field};
+        const double routeLeft = routeFrames(scenario) - static_cast<double>(walk.movingFrames);
+        if (!walk.dead && !walk.movedByRespawn && routeLeft > 0) {
+            const auto routeDone =
+                static_cast<long long>(std::ceil(static_cast<double>(walk.counted + walk.sleepLeft) + routeLeft - 1));
             if (routeDone >= needed.frames)
                 needed = {routeDone, "route"};
         }
