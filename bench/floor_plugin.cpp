@@ -10,7 +10,7 @@
 #include "host/game_ops.h"
 #include "host/script_hook.h"
 #include "host/win_types.h"
-#include "hostkit/loader.h"
+#include "hookkit/loader.h"
 
 #ifndef CAMPSPAWN_FLOOR_SCAN
 #error "CAMPSPAWN_FLOOR_SCAN must say whether the floor makes the site scan's natives (1) or not (0)"
@@ -49,9 +49,9 @@ void floorMain()
 
 extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID)
 {
-    if (reason == hostkit::kProcessAttach)
+    if (reason == hookkit::kProcessAttach)
         scriptRegister(module, floorMain);
-    else if (reason == hostkit::kProcessDetach)
+    else if (reason == hookkit::kProcessDetach)
         scriptUnregister(module);
     return TRUE;
 }

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "simhost/host.h"
-#include "simhost/scenario.h"
-#include "simhost/timeline.h"
-#include "simhost/world.h"
+#include "engine/simulation.h"
+#include "engine/scenario.h"
+#include "engine/timeline.h"
+#include "engine/world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Benchmarks of one tick of the plug-in. Every script runs on the host kit's hook, which serves
+// Benchmarks of one tick of the plug-in. Every script runs on the hook kit's hook, which serves
 // the benchmarks' host, and each iteration is one resume of a script to its scriptWait(0):
 //  - the built plug-in library, loaded as the game's loader would and brought into each state by
 //    the host's answers alone: idle, active (five members near), on hold, an ambush left behind;
@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bench_host.h"
+#include "bench_game.h"
 #include "host/script_hook.h"
-#include "hostkit/hook.h"
-#include "hostkit/loader.h"
-#include "hostkit/transcript.h"
+#include "hookkit/hook.h"
+#include "hookkit/loader.h"
+#include "hookkit/transcript.h"
 #include "plugin/plugin.h"
 #include "state/ambush_state.h"
 
@@ -51,8 +51,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using bench::BenchHost;
-using hostkit::Script;
+using bench::BenchGame;
+using hookkit::Script;
 
 // Natives per tick in each state, with the benchmark host's answers.
 constexpr std::uint64_t kIdleTickNatives = 98;  // hold test, player and clock, one distance per site
@@ -66,9 +66,9 @@ constexpr float kFar = 1000.0f;  // beyond every radius
 // ---- The loaded libraries ----
 
 struct Libraries {
-    hostkit::Plugin plugin{CAMPSPAWN_PLUGIN};
-    hostkit::Plugin floor{CAMPSPAWN_FLOOR};
-    hostkit::Plugin leftBehindFloor{CAMPSPAWN_LEFT_BEHIND_FLOOR};
+    hookkit::Plugin plugin{CAMPSPAWN_PLUGIN};
+    hookkit::Plugin floor{CAMPSPAWN_FLOOR};
+    hookkit::Plugin leftBehindFloor{CAMPSPAWN_LEFT_BEHIND_FLOOR};
 
     Libraries()
     {
@@ -85,9 +85,9 @@ Libraries& libraries()
     return loaded;
 }
 
-Script& scriptOf(const hostkit::Plugin& library)
+Script& scriptOf(const hookkit::Plugin& library)
 {
-    Script* script = hostkit::scriptOf(library.module());
+    Script* script = hookkit::scriptOf(library.module());
     if (script == nullptr) {
         std::fprintf(stderr, "%s registered no script\n", library.path().c_str());
         std::abort();
@@ -109,7 +109,7 @@ std::optional<std::uint64_t> tick(Script& script)
 // takes more than a few in-game days.
 bool settle(std::uint64_t natives, bool clockRuns)
 {
-    BenchHost& host = bench::host();
+    BenchGame& host = bench::host();
     Script& plugin = scriptOf(libraries().plugin);
     int inARow = 0;
     for (int resumes = 0; resumes < 200 && inARow < 2; ++resumes) {
@@ -126,7 +126,7 @@ enum class PluginState { Idle, Active, LeftBehind, OnHold };
 // away and waiting out the cooldown, then riding up to the first site and away from its ambush.
 bool driveTo(PluginState state)
 {
-    BenchHost& host = bench::host();
+    BenchGame& host = bench::host();
     host.onHold = false;
     host.pedsDead = false;
     host.distance = kFar;
@@ -160,9 +160,9 @@ bool ready(benchmark::State& state, PluginState pluginState)
 }
 
 // One tick of `script`, each native as the host received it.
-std::vector<hostkit::Call> recordTick(Script& script)
+std::vector<hookkit::Call> recordTick(Script& script)
 {
-    std::vector<hostkit::Call> calls;
+    std::vector<hookkit::Call> calls;
     bench::host().recording = &calls;
     const bool ended = tick(script).has_value();
     bench::host().recording = nullptr;
@@ -174,22 +174,22 @@ std::vector<hostkit::Call> recordTick(Script& script)
 // Brings the plug-in into `pluginState`, then has it and `floor` each make one tick: "" when both
 // make exactly `natives` natives, the same hashes with the same slots in the same order, else
 // the first difference. So the floor cannot drift from the tick unnoticed.
-std::string differenceFromFloor(PluginState pluginState, const hostkit::Plugin& floor, std::uint64_t natives)
+std::string differenceFromFloor(PluginState pluginState, const hookkit::Plugin& floor, std::uint64_t natives)
 {
     if (!driveTo(pluginState))
         return "the loaded plug-in did not settle into the state measured";
-    const std::vector<hostkit::Call> tickCalls = recordTick(scriptOf(libraries().plugin));
-    const std::vector<hostkit::Call> floorCalls = recordTick(scriptOf(floor));
+    const std::vector<hookkit::Call> tickCalls = recordTick(scriptOf(libraries().plugin));
+    const std::vector<hookkit::Call> floorCalls = recordTick(scriptOf(floor));
     if (tickCalls.size() != natives || floorCalls.size() != natives) {
         return "natives per tick: " + std::to_string(tickCalls.size()) + " by the plug-in, " +
                std::to_string(floorCalls.size()) + " by its floor, " + std::to_string(natives) + " expected";
     }
     for (std::size_t i = 0; i < natives; ++i) {
-        const hostkit::Call& a = tickCalls[i];
-        const hostkit::Call& b = floorCalls[i];
+        const hookkit::Call& a = tickCalls[i];
+        const hookkit::Call& b = floorCalls[i];
         if (a.hash != b.hash || a.pushed != b.pushed || a.slots != b.slots)
-            return "native " + std::to_string(i) + ": " + hostkit::formatCall(a, {}) + " by the plug-in, " +
-                   hostkit::formatCall(b, {}) + " by its floor";
+            return "native " + std::to_string(i) + ": " + hookkit::formatCall(a, {}) + " by the plug-in, " +
+                   hookkit::formatCall(b, {}) + " by its floor";
     }
     return "";
 }
@@ -201,7 +201,7 @@ std::string differenceFromFloor(PluginState pluginState, const hostkit::Plugin& 
 // (when given) fails the benchmark.
 void measure(benchmark::State& state, Script& script, std::uint64_t natives = 0)
 {
-    BenchHost& host = bench::host();
+    BenchGame& host = bench::host();
     const std::uint64_t nativesBefore = host.natives;
     const std::uint64_t faultsBefore = host.faults;
     std::uint64_t allocations = 0;
@@ -228,7 +228,7 @@ void measure(benchmark::State& state, Script& script, std::uint64_t natives = 0)
 void measurePair(benchmark::State& state, PluginState pluginState, bool timeFloor)
 {
     const bool idle = pluginState == PluginState::Idle;
-    const hostkit::Plugin& floor = idle ? libraries().floor : libraries().leftBehindFloor;
+    const hookkit::Plugin& floor = idle ? libraries().floor : libraries().leftBehindFloor;
     const std::uint64_t natives = idle ? kIdleTickNatives : kLeftBehindTickNatives;
     const std::string difference = differenceFromFloor(pluginState, floor, natives);
     if (!difference.empty())
@@ -274,7 +274,7 @@ void (*g_linkedStep)() = ambushTick;
 
 Script& linkedScript()
 {
-    static Script& script = hostkit::startScript(reinterpret_cast<HINSTANCE__*>(0x11e7), [] {
+    static Script& script = hookkit::startScript(reinterpret_cast<HINSTANCE__*>(0x11e7), [] {
         for (;;) {
             g_linkedStep();
             scriptWait(0);
@@ -295,7 +295,7 @@ void prepareLinked(int members, bool dead, void (*step)())
     g_victoryLinesSaid = false;
     g_departureLinesSaid = dead;
     g_cooldownRunning = false;
-    BenchHost& host = bench::host();
+    BenchGame& host = bench::host();
     host.onHold = false;
     host.pedsDead = dead;
     host.distance = kNear;

@@ -89,7 +89,7 @@ else()
   endif()
   if(CAMPSPAWN_BENCHMARKS)
     campspawn_find_package(libbenchmark-dev benchmark)
-    campspawn_find_package(libboost-context-dev Boost COMPONENTS context)   # the host kit
+    campspawn_find_package(libboost-context-dev Boost COMPONENTS context)   # the hook kit
     campspawn_end_part(CAMPSPAWN_BENCHMARKS "the benchmarks")
   endif()
   if(BUILD_TESTING)

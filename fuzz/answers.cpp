@@ -7,12 +7,12 @@
 #include <cmath>
 #include <limits>
 
-#include "hostkit/names.h"
+#include "hookkit/names.h"
 
 namespace fuzz {
 
-using hostkit::Answer;
-using hostkit::Native;
+using hookkit::Answer;
+using hookkit::Native;
 
 const std::array<float, 22> kSpecialFloats = {
     1000.0f, 0.0f, -0.0f,
@@ -114,12 +114,12 @@ bool InputAnswers::isDeleted(std::uint32_t handle) const
     return found != living_.end() && found->second == 0;
 }
 
-Answer InputAnswers::answer(const hostkit::Call& call)
+Answer InputAnswers::answer(const hookkit::Call& call)
 {
     switch (call.id()) {
     case Native::HashString: {
         const std::uint32_t hash =
-            in_.pick(Ask::HashKind, kAnyWord) == kNameHash ? hostkit::hashName(call.text(0)) : word();
+            in_.pick(Ask::HashKind, kAnyWord) == kNameHash ? hookkit::hashName(call.text(0)) : word();
         keep(hashes_, hash);
         return Answer::of(hash);
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "choices.h"
-#include "hostkit/model_polls.h"
-#include "hostkit/protocol.h"
+#include "hookkit/model_polls.h"
+#include "hookkit/protocol.h"
 
 namespace fuzz {
 
@@ -49,7 +49,7 @@ class InputAnswers {
 public:
     explicit InputAnswers(Choices& choices) : in_(choices) {}
 
-    hostkit::Answer answer(const hostkit::Call& call);
+    hookkit::Answer answer(const hookkit::Call& call);
     // The run's wait budget is spent: from now on every model loads at its next poll.
     void spendBudget() { budgetSpent_ = true; }
     // A handle whose peds have all been deleted and that no answer has handed out since.
@@ -67,7 +67,7 @@ private:
 
     Choices& in_;
     bool budgetSpent_ = false;
-    hostkit::ModelPolls modelPolls_;
+    hookkit::ModelPolls modelPolls_;
     std::int32_t hour_ = 12;
     std::int32_t minute_ = 0;
     std::vector<std::uint32_t> handles_;  // createPed answers, oldest first

@@ -6,7 +6,7 @@
 
 namespace fuzz {
 
-using hostkit::Native;
+using hookkit::Native;
 
 namespace {
 
@@ -26,7 +26,7 @@ void failRun(const std::string& what)
     std::abort();
 }
 
-void Invariants::native(const hostkit::Call& call, const hostkit::Answer& answer)
+void Invariants::native(const hookkit::Call& call, const hookkit::Answer& answer)
 {
     if (++tickNatives_ > kHungTickNatives)
         failRun("a tick made " + std::to_string(tickNatives_) + " natives without ending");

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "hostkit/protocol.h"
+#include "hookkit/protocol.h"
 #include "state/ambush_state.h"
 
 namespace fuzz {
@@ -19,7 +19,7 @@ namespace fuzz {
 class Invariants {
 public:
     // A native answered, before the host acts on it.
-    void native(const hostkit::Call& call, const hostkit::Answer& answer);
+    void native(const hookkit::Call& call, const hookkit::Answer& answer);
     // A scriptWait; the one at a tick's end is no part of the tick.
     void waited(bool atTickEnd);
     // From now on every model loads at once, so a tick that keeps waiting or calling is hung.

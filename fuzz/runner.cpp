@@ -7,26 +7,26 @@
 
 #include "answers.h"
 #include "host/script_hook.h"
-#include "hostkit/hook.h"
-#include "hostkit/transcript.h"
+#include "hookkit/hook.h"
+#include "hookkit/transcript.h"
 #include "invariants.h"
 #include "plugin/plugin.h"
-#include "plugin_state.h"
 #include "state/ambush_state.h"
+#include "state/visited_sites.h"
 
 namespace fuzz {
 
 namespace {
 
-using hostkit::Answer;
-using hostkit::Call;
+using hookkit::Answer;
+using hookkit::Call;
 
 const bool kTrace = std::getenv("CAMPSPAWN_FUZZ_TRACE") != nullptr;
 
 // The module the script runs under; hooks only compare it.
 HINSTANCE__* const kModule = reinterpret_cast<HINSTANCE__*>(0xF0CC);
 
-class FuzzHost final : public hostkit::AnsweringHost<FuzzHost> {
+class FuzzHost final : public hookkit::AnsweringHost<FuzzHost> {
 public:
     FuzzHost(Choices& choices, Watcher* watcher) : answers_(choices), watcher_(watcher) {}
 
@@ -34,10 +34,10 @@ public:
     {
         const Answer given = answers_.answer(call);
         if (kTrace) {
-            if (call.id() == hostkit::Native::HashString)
+            if (call.id() == hookkit::Native::HashString)
                 names_.hash(call.text(0));
-            std::fprintf(stderr, "%s%s\n", hostkit::formatCall(call, names_).c_str(),
-                         hostkit::formatAnswer(call, given).c_str());
+            std::fprintf(stderr, "%s%s\n", hookkit::formatCall(call, names_).c_str(),
+                         hookkit::formatAnswer(call, given).c_str());
         }
         invariants_.native(call, given);
         if (watcher_ != nullptr)
@@ -78,7 +78,7 @@ private:
     InputAnswers answers_;
     Invariants invariants_;
     Watcher* watcher_;
-    hostkit::NameBook names_;
+    hookkit::NameBook names_;
     long waits_ = 0;
 };
 
@@ -86,15 +86,16 @@ private:
 
 void runInput(Choices& choices, Watcher* watcher)
 {
-    resetPluginState();
-    hostkit::resetHook();
+    forgetVisitedSites();
+    resetAmbushState();
+    hookkit::resetHook();
     FuzzHost host(choices, watcher);
-    hostkit::installHost(&host);
+    hookkit::installHost(&host);
     // A plug-in that keeps a result pointer past the next native or wait reads freed memory.
-    hostkit::protocol().setFreshResults(true);
+    hookkit::protocol().setFreshResults(true);
 
     bool stop = false;
-    hostkit::Script& script = hostkit::startScript(kModule, [&] {
+    hookkit::Script& script = hookkit::startScript(kModule, [&] {
         while (!stop) {
             ambushTick();
             host.atTickEnd = true;
@@ -109,9 +110,10 @@ void runInput(Choices& choices, Watcher* watcher)
         stop = ticks >= kMaxTicks || host.budgetSpent() || choices.exhausted();
     }
 
-    hostkit::installHost(nullptr);
-    hostkit::resetHook();
-    resetPluginState();
+    hookkit::installHost(nullptr);
+    hookkit::resetHook();
+    forgetVisitedSites();
+    resetAmbushState();
 }
 
 }  // namespace fuzz

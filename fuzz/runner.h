@@ -10,7 +10,7 @@
 #pragma once
 
 #include "choices.h"
-#include "hostkit/protocol.h"
+#include "hookkit/protocol.h"
 
 namespace fuzz {
 
@@ -22,7 +22,7 @@ class Watcher {
 public:
     virtual ~Watcher() = default;
     // A native answered, before the host acts on it.
-    virtual void answered(const hostkit::Call& call, const hostkit::Answer& answer) = 0;
+    virtual void answered(const hookkit::Call& call, const hookkit::Answer& answer) = 0;
     // Tick `tick` (from 1) has ended.
     virtual void tickEnded(int tick) = 0;
 };

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "answers.h"
-#include "hostkit/hook.h"
+#include "hookkit/hook.h"
 #include "invariants.h"
 
 namespace fuzz {
 
-using hostkit::Native;
+using hookkit::Native;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::uint32_t floatKind(Beat::Distance distance)
 
 }  // namespace
 
-std::uint32_t SeedWriter::steer(Ask ask, const hostkit::Call& call)
+std::uint32_t SeedWriter::steer(Ask ask, const hookkit::Call& call)
 {
     const Beat& beat = beats_[beat_];
     switch (ask) {
@@ -55,7 +55,7 @@ std::uint32_t SeedWriter::pick(Ask ask, std::uint32_t max)
 {
     if (exhausted())
         return 0;
-    const std::uint32_t value = steer(ask, hostkit::protocol().lastCall());
+    const std::uint32_t value = steer(ask, hookkit::protocol().lastCall());
     if (value > max)
         failRun("seed writer: choice " + std::to_string(value) + " beyond " + std::to_string(max));
     // As many bytes as the range needs, the most significant read first.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "choices.h"
-#include "hostkit/protocol.h"
+#include "hookkit/protocol.h"
 #include "runner.h"
 
 namespace fuzz {
@@ -32,14 +32,14 @@ public:
 
     std::uint32_t pick(Ask ask, std::uint32_t max) override;
     bool exhausted() override { return beat_ >= beats_.size(); }
-    void answered(const hostkit::Call&, const hostkit::Answer&) override {}
+    void answered(const hookkit::Call&, const hookkit::Answer&) override {}
     void tickEnded(int tick) override;
 
     // The input, once the run is over.
     std::vector<std::uint8_t> input() const;
 
 private:
-    std::uint32_t steer(Ask ask, const hostkit::Call& call);
+    std::uint32_t steer(Ask ask, const hookkit::Call& call);
 
     std::vector<Beat> beats_;
     std::size_t beat_ = 0;

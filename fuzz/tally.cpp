@@ -7,9 +7,9 @@
 
 namespace fuzz {
 
-using hostkit::Native;
+using hookkit::Native;
 
-void Tally::answered(const hostkit::Call& call, const hostkit::Answer& answer)
+void Tally::answered(const hookkit::Call& call, const hookkit::Answer& answer)
 {
     switch (call.id()) {
     case Native::CreatePed:

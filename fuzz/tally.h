@@ -29,7 +29,7 @@ public:
     int nanTicks = 0;            // ticks in which every distance was answered NaN
     int nanTicksWithPeds = 0;    // of those, ticks that ended with created peds left
 
-    void answered(const hostkit::Call& call, const hostkit::Answer& answer) override;
+    void answered(const hookkit::Call& call, const hookkit::Answer& answer) override;
     void tickEnded(int tick) override;
     // One line per count.
     std::string report() const;

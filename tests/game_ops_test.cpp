@@ -107,8 +107,8 @@ TEST(GameOperations, EachPushesItsSlotsAndReadsItsResult)
     // deletePed gets the address of the handle, every other slot the value itself.
     const std::vector<RecordedCall>& calls = hook::game().calls;
     const auto deleteCall = std::find_if(calls.begin(), calls.end(), [](const RecordedCall& call) {
-        const hostkit::NativeInfo* native = hostkit::findNative(call.hash);
-        return native != nullptr && native->id == hostkit::Native::DeletePed;
+        const hookkit::NativeInfo* native = hookkit::findNative(call.hash);
+        return native != nullptr && native->id == hookkit::Native::DeletePed;
     });
     ASSERT_NE(deleteCall, calls.end());
     EXPECT_EQ(deleteCall->slots.at(0), reinterpret_cast<std::uintptr_t>(&handleInRecord));

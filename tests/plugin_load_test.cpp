@@ -8,7 +8,7 @@
 
 namespace {
 
-using hostkit::kProcessAttach, hostkit::kProcessDetach, hostkit::kThreadAttach, hostkit::kThreadDetach;
+using hookkit::kProcessAttach, hookkit::kProcessDetach, hookkit::kThreadAttach, hookkit::kThreadDetach;
 
 class PluginLoad : public ::testing::TestWithParam<int> {
 protected:

@@ -10,7 +10,6 @@
 
 #include "golden_data.h"
 #include "hook_double.h"
-#include "plugin_state.h"
 #include "state/ambush_state.h"
 #include "state/visited_sites.h"
 
@@ -21,9 +20,14 @@ protected:
     void SetUp() override
     {
         hook::reset();
-        resetPluginState();
+        resetPlugin();
     }
-    void TearDown() override { resetPluginState(); }
+    void TearDown() override { resetPlugin(); }
+    static void resetPlugin()
+    {
+        forgetVisitedSites();
+        resetAmbushState();
+    }
 };
 
 // 64-bit FNV-1a, written from its published definition and held to its published test

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "simhost/host.h"
+#include "engine/simulation.h"
 #include "output_file.h"
 #include "replay.h"
-#include "simhost/scenario.h"
+#include "engine/scenario.h"
 #include "site_listing.h"
-#include "simhost/site_names.h"
-#include "simhost/scenario_limits.h"
+#include "engine/site_names.h"
+#include "engine/scenario_limits.h"
 #include "svg_map.h"
-#include "simhost/timeline.h"
+#include "engine/timeline.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "simhost/scenario.h"
-#include "simhost/world.h"
+#include "engine/scenario.h"
+#include "engine/world.h"
 
 struct ReplayRun {
     std::vector<nlohmann::json> events;  // the event log

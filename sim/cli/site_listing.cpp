@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "data/sites.h"
-#include "simhost/site_lookup.h"
-#include "simhost/site_names.h"
-#include "simhost/timeline.h"
+#include "engine/site_lookup.h"
+#include "engine/site_names.h"
+#include "engine/timeline.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "data/sites.h"
 #include "data/radii.h"
-#include "simhost/site_names.h"
-#include "simhost/timeline.h"
+#include "engine/site_names.h"
+#include "engine/timeline.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "simhost/scenario.h"
+#include "engine/scenario.h"
 
 // The map drawn from the scenario and the logged events, as SVG text.
 std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events);

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "data/sites.h"
-#include "simhost/host.h"
-#include "hostkit/geometry.h"
+#include "engine/simulation.h"
+#include "hookkit/geometry.h"
 #include "data/radii.h"
-#include "plugin_state.h"
-#include "simhost/site_names.h"
+#include "engine/site_names.h"
 #include "soak/soak_scenario.h"
 #include "state/ambush_state.h"
 #include "state/visited_sites.h"
@@ -24,7 +23,7 @@ extern "C" int DllMain(HINSTANCE__* module, std::uint32_t reason, void* reserved
 
 namespace {
 
-using hostkit::Native;
+using hookkit::Native;
 using nlohmann::json;
 
 Vec3 sitePoint(const json& event)
@@ -45,7 +44,7 @@ class ClaimChecker : public SimObserver {
 public:
     explicit ClaimChecker(const Timeline& timeline) : timeline_(timeline) {}
 
-    void onNative(const World& world, const hostkit::Call& call, const hostkit::Answer&) override
+    void onNative(const World& world, const hookkit::Call& call, const hookkit::Answer&) override
     {
         catchUp(world, emittedBefore_);
         switch (call.id()) {
@@ -150,7 +149,7 @@ private:
     {
         const Vec3 site = sitePoint(event);
         const std::string reason = event["reason"];
-        bool holds = hostkit::hostDistance(world.player(), site) < kTriggerRadius;
+        bool holds = hookkit::hostDistance(world.player(), site) < kTriggerRadius;
         if (reason == "hold") {
             holds = holds && sawHold_;
         } else if (reason == "dead") {
@@ -163,7 +162,7 @@ private:
             bool earlier = false;
             const auto sites = sitesOf(*siteGroupByName(event["group"].get<std::string>()));
             for (std::size_t row = 0; row < event["row"].get<std::size_t>(); ++row)
-                earlier = earlier || hostkit::hostDistance(world.player(), sites[row]) < kTriggerRadius;
+                earlier = earlier || hookkit::hostDistance(world.player(), sites[row]) < kTriggerRadius;
             holds = holds && !sawHold_ && !sawDead_ && !g_ambushActive && earlier;
         } else {
             holds = false;
@@ -210,7 +209,8 @@ struct Checked {
 
 Checked playChecked(const Scenario& scenario)
 {
-    resetPluginState();
+    forgetVisitedSites();
+    resetAmbushState();
     Timeline timeline(nullptr);
     ClaimChecker checker(timeline);
     SimOptions options;
@@ -363,7 +363,7 @@ TEST(Claims, EverySiteInReachIsToldInScanOrder)
 
         std::vector<std::string> expected;
         for (const Row& site : allSites) {
-            if (hostkit::hostDistance(place, sitesOf(site.group)[site.row]) < kTriggerRadius)
+            if (hookkit::hostDistance(place, sitesOf(site.group)[site.row]) < kTriggerRadius)
                 expected.push_back(siteGroupName(site.group) + std::string(" ") + std::to_string(site.row) + " hold");
         }
         const std::vector<std::string> once = expected;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "simhost/host.h"
-#include "simhost/scenario_limits.h"
+#include "engine/simulation.h"
+#include "engine/scenario_limits.h"
 #include "sim_run.h"
 #include "cli/svg_map.h"
 

@@ -8,8 +8,8 @@
 
 #include "data/radii.h"
 #include "data/sites.h"
-#include "hostkit/geometry.h"
-#include "simhost/site_lookup.h"
+#include "hookkit/geometry.h"
+#include "engine/site_lookup.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::vector<std::size_t> measuredInReach(const Vec3& player)
     std::size_t index = 0;
     for (const SiteGroupRow& table : kSiteGroups) {
         for (const Vec3& site : table.sites) {
-            if (hostkit::hostDistance(player, site) < kTriggerRadius)
+            if (hookkit::hostDistance(player, site) < kTriggerRadius)
                 inReach.push_back(index);
             ++index;
         }

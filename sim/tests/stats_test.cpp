@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "simhost/stats.h"
+#include "engine/stats.h"
 
 namespace {
 

@@ -78,3 +78,13 @@ void resetAmbushCycle()
     clearLineFlags();
     g_cycleResetSinceSpawn = true;
 }
+
+void resetAmbushState()
+{
+    g_spawned.clear();
+    g_spawned.shrink_to_fit();
+    g_ambushActive = g_approachLinesSaid = g_victoryLinesSaid = g_departureLinesSaid = false;
+    g_cooldownRunning = false;
+    g_cooldownCounted = g_cooldownLastReading = 0;
+    g_cycleResetSinceSpawn = false;
+}

@@ -47,3 +47,8 @@ bool cooldownRunsOut(std::int32_t hour, std::int32_t minute);
 
 // The cooldown reset: no ambush active, every site untriggered, every line sequence available.
 void resetAmbushCycle();
+
+// The registry, the flags and the cooldown count as static initialisation leaves them, for
+// programs that link the plug-in logic in and run many independent cases (the tests, the
+// fuzzer). The plug-in itself never calls it.
+void resetAmbushState();

@@ -33,3 +33,5 @@ void clearVisitedSites()
     for (auto& entry : g_visitedSites)
         entry.second = false;
 }
+
+void forgetVisitedSites() { g_visitedSites.clear(); }

@@ -18,3 +18,6 @@ extern std::unordered_map<Vec3, bool, Vec3Hash> g_visitedSites;
 
 // Sets every entry back to false; the keys stay.
 void clearVisitedSites();
+// The map empty, keys and all, as static initialisation leaves it: for programs that link the
+// plug-in logic in and run many independent cases. The plug-in itself never calls it.
+void forgetVisitedSites();

@@ -1,10 +1,11 @@
 // The fake game's answers and its recording.
 #include "fake_game.h"
 
-#include "hostkit/geometry.h"
+#include "data/types.h"
+#include "hookkit/geometry.h"
 
-using hostkit::Answer;
-using hostkit::Native;
+using hookkit::Answer;
+using hookkit::Native;
 
 FakePed* FakeGame::findPed(std::uint32_t handle)
 {
@@ -34,29 +35,29 @@ std::vector<std::string> FakeGame::takeTranscript()
 
 void FakeGame::onWait(unsigned long milliseconds) { transcript.push_back("wait(" + std::to_string(milliseconds) + ")"); }
 
-RecordedCall& FakeGame::record(const hostkit::Call& call)
+RecordedCall& FakeGame::record(const hookkit::Call& call)
 {
     RecordedCall recorded;
     recorded.hash = call.hash;
     const std::size_t count = call.info != nullptr ? call.info->slots.size() : call.pushed;
     recorded.slots.assign(call.slots.begin(), call.slots.begin() + std::min(count, call.slots.size()));
-    recorded.text = hostkit::formatCall(call, names_);
+    recorded.text = hookkit::formatCall(call, names_);
     if (call.info != nullptr && call.id() == Native::PlayPedSpeech && call.slots[1] != 0) {
         const auto* bytes = call.pointer<const unsigned char>(1);
-        recorded.speechBytes.assign(bytes, bytes + hostkit::kSpeechRequestBytes);
+        recorded.speechBytes.assign(bytes, bytes + hookkit::kSpeechRequestBytes);
     }
     transcript.push_back(recorded.text);
     calls.push_back(std::move(recorded));
     return calls.back();
 }
 
-Answer FakeGame::unknown(const hostkit::Call& call)
+Answer FakeGame::unknown(const hookkit::Call& call)
 {
     record(call);
     return Answer::none();
 }
 
-Answer FakeGame::answer(const hostkit::Call& call)
+Answer FakeGame::answer(const hookkit::Call& call)
 {
     record(call);
     switch (call.id()) {
@@ -93,7 +94,7 @@ Answer FakeGame::answer(const hostkit::Call& call)
     case Native::DistanceBetween: {
         const Vec3 a{call.f32(0), call.f32(1), call.f32(2)};
         const Vec3 b{call.f32(3), call.f32(4), call.f32(5)};
-        return Answer::ofFloat(distance ? distance(a.x, a.y, a.z, b.x, b.y, b.z) : hostkit::hostDistance(a, b));
+        return Answer::ofFloat(distance ? distance(a.x, a.y, a.z, b.x, b.y, b.z) : hookkit::hostDistance(a, b));
     }
     case Native::IsPedDead: {
         const FakePed* ped = findPed(call.u32(0));

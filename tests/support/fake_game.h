@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "hostkit/model_polls.h"
-#include "hostkit/names.h"
-#include "hostkit/protocol.h"
-#include "hostkit/transcript.h"
+#include "hookkit/model_polls.h"
+#include "hookkit/names.h"
+#include "hookkit/protocol.h"
+#include "hookkit/transcript.h"
 
-using hostkit::formatFloat;
+using hookkit::formatFloat;
 
 struct FakePed {
     std::uint32_t handle = 0;
@@ -39,7 +39,7 @@ struct RecordedCall {
     std::vector<unsigned char> speechBytes;  // the request's bytes, for playPedSpeech
 };
 
-struct FakeGame : hostkit::Host {
+struct FakeGame : hookkit::Host {
     // ---- The world, set freely by tests ----
     std::uint32_t playerPed = 1000;
     std::uint32_t playerId = 7;
@@ -61,15 +61,15 @@ struct FakeGame : hostkit::Host {
     std::vector<RecordedCall> calls;      // natives only
     std::vector<std::string> faults;      // protocol violations
 
-    // ---- The host kit's Host ----
-    hostkit::Answer answer(const hostkit::Call& call) override;
-    hostkit::Answer unknown(const hostkit::Call& call) override;
+    // ---- The hook kit's Host ----
+    hookkit::Answer answer(const hookkit::Call& call) override;
+    hookkit::Answer unknown(const hookkit::Call& call) override;
     void onWait(unsigned long milliseconds) override;
     void fault(const std::string& what) override { faults.push_back(what); }
     bool isDeletedPed(std::uint32_t handle) const override;
 
     // The host's hash of a name, and the name behind a hash it issued ("" for others).
-    static std::uint32_t hashOf(const std::string& name) { return hostkit::hashName(name); }
+    static std::uint32_t hashOf(const std::string& name) { return hookkit::hashName(name); }
     std::string nameOfHash(std::uint32_t hash) const { return names_.nameOf(hash); }
 
     // The living ped with that handle, else a deleted one, else nullptr.
@@ -78,8 +78,8 @@ struct FakeGame : hostkit::Host {
     std::vector<std::string> takeTranscript();
 
 private:
-    RecordedCall& record(const hostkit::Call& call);
+    RecordedCall& record(const hookkit::Call& call);
 
-    hostkit::NameBook names_;
-    hostkit::ModelPolls modelPolls_;
+    hookkit::NameBook names_;
+    hookkit::ModelPolls modelPolls_;
 };

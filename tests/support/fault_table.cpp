@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "hook_double.h"
-#include "hostkit/natives.h"
+#include "hookkit/natives.h"
 
 namespace {
 
-using hostkit::HookFunctions;
-using hostkit::Native;
+using hookkit::HookFunctions;
+using hookkit::Native;
 
 // A speech request's bytes with a line, a voice and zeros elsewhere.
 struct RawRequest {
@@ -18,14 +18,14 @@ struct RawRequest {
     const char* voice = "";
     std::uint64_t rest[6] = {};
 };
-static_assert(sizeof(RawRequest) == hostkit::kSpeechRequestBytes);
+static_assert(sizeof(RawRequest) == hookkit::kSpeechRequestBytes);
 
 RawRequest g_loudVoice{.voice = "VOICE"};
 RawRequest g_strayByte{.rest = {0, 0, 1}};
 
 void call(const HookFunctions& hook, Native native, std::initializer_list<std::uint64_t> slots)
 {
-    hook.nativeInit(hostkit::info(native).hash);
+    hook.nativeInit(hookkit::info(native).hash);
     for (const std::uint64_t slot : slots)
         hook.nativePush64(slot);
     hook.nativeCall();
@@ -54,7 +54,7 @@ const std::vector<FaultCase>& faultTable()
          {"randomIntInRange: slot 1 has its high 4 bytes set"}},
         {"more slots than any native takes", true,
          [](const HookFunctions& h) {
-             h.nativeInit(hostkit::info(Native::DistanceBetween).hash);
+             h.nativeInit(hookkit::info(Native::DistanceBetween).hash);
              for (int i = 0; i < 15; ++i)
                  h.nativePush64(0);
              h.nativeCall();
@@ -65,7 +65,7 @@ const std::vector<FaultCase>& faultTable()
          [](const HookFunctions& h) {
              call(h, Native::HashString, {address("name")});
              call(h, Native::GetPlayerPed, {});
-             h.nativeInit(hostkit::info(Native::RandomIntInRange).hash);
+             h.nativeInit(hookkit::info(Native::RandomIntInRange).hash);
              h.nativePush64(0x100000000ull);
              call(h, Native::RandomIntInRange, {0, 5});
          },
@@ -103,13 +103,13 @@ const std::vector<FaultCase>& faultTable()
          {"nativeCall without nativeInit"}},
         {"init inside a call", true,
          [](const HookFunctions& h) {
-             h.nativeInit(hostkit::info(Native::GetPlayerPed).hash);
+             h.nativeInit(hookkit::info(Native::GetPlayerPed).hash);
              call(h, Native::IsGameOnHold, {});
          },
          {"nativeInit before the previous native was called: getPlayerPed"}},
         {"wait inside a call", true,
          [](const HookFunctions& h) {
-             h.nativeInit(hostkit::info(Native::GetPlayerPed).hash);
+             h.nativeInit(hookkit::info(Native::GetPlayerPed).hash);
              h.scriptWait(0);
          },
          {"scriptWait inside a native call"}},
@@ -140,7 +140,7 @@ const std::vector<FaultCase>& faultTable()
     return table;
 }
 
-std::vector<std::string> runFaultCase(const FaultCase& faultCase, const hostkit::HookFunctions& hook)
+std::vector<std::string> runFaultCase(const FaultCase& faultCase, const hookkit::HookFunctions& hook)
 {
     hook::reset();
     hook::game().peds.push_back({.handle = 5, .deleted = true});

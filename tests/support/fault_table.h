@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "hostkit/hook_functions.h"
+#include "hookkit/hook_functions.h"
 
 struct FaultCase {
     const char* name;
     bool onScriptFiber;                                 // the body runs as the script, else on the host's side
-    void (*body)(const hostkit::HookFunctions& hook);  // the faulty calls, made through `hook`
+    void (*body)(const hookkit::HookFunctions& hook);  // the faulty calls, made through `hook`
     std::vector<std::string> faults;                    // every fault line the host reports, in order
 };
 
@@ -22,4 +22,4 @@ const std::vector<FaultCase>& faultTable();
 
 // Runs the case's body through `hook` against a fresh recording hook, whose world holds a
 // deleted ped 5, and returns the faults reported.
-std::vector<std::string> runFaultCase(const FaultCase& faultCase, const hostkit::HookFunctions& hook);
+std::vector<std::string> runFaultCase(const FaultCase& faultCase, const hookkit::HookFunctions& hook);

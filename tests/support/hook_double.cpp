@@ -1,9 +1,9 @@
-// The recording hook: a FakeGame installed as the host kit's host.
+// The recording hook: a FakeGame installed as the hook kit's host.
 #include "hook_double.h"
 
 #include <memory>
 
-#include "hostkit/hook.h"
+#include "hookkit/hook.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ std::unique_ptr<RecordingHost>& host()
 {
     static std::unique_ptr<RecordingHost> current = [] {
         auto made = std::make_unique<RecordingHost>();
-        hostkit::installHost(made.get());
+        hookkit::installHost(made.get());
         return made;
     }();
     return current;
 }
 
-hostkit::Script* activeScript() { return hostkit::scriptOf(host()->module); }
+hookkit::Script* activeScript() { return hookkit::scriptOf(host()->module); }
 
 }  // namespace
 
@@ -44,14 +44,14 @@ FakeGame& game() { return *host(); }
 
 void reset()
 {
-    hostkit::resetHook();
+    hookkit::resetHook();
     host() = std::make_unique<RecordingHost>();
-    hostkit::installHost(host().get());
+    hookkit::installHost(host().get());
 }
 
 bool scriptRegistered()
 {
-    const hostkit::Script* script = activeScript();
+    const hookkit::Script* script = activeScript();
     return script != nullptr && !script->ended();
 }
 
@@ -62,12 +62,12 @@ int unregisterCount() { return host()->unregisters; }
 void startScript(std::function<void()> body)
 {
     host()->module = kTestModule;
-    hostkit::startScript(kTestModule, std::move(body));
+    hookkit::startScript(kTestModule, std::move(body));
 }
 
 long resume()
 {
-    hostkit::Script* script = activeScript();
+    hookkit::Script* script = activeScript();
     return script != nullptr ? script->resume() : -1;
 }
 

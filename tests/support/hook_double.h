@@ -1,4 +1,4 @@
-// The recording script hook for the tests and the Windows stand-in host: the host kit's hook
+// The recording script hook for the tests and the Windows stand-in host: the hook kit's hook
 // serving one FakeGame, and the test's side of the script's fiber. Every scriptWait switches
 // back to the test, which then decides when the script runs on.
 #pragma once

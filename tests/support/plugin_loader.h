@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "hostkit/loader.h"
+#include "hookkit/loader.h"
 
-class LoadedPlugin : public hostkit::Plugin {
+class LoadedPlugin : public hookkit::Plugin {
 public:
     // Opens dist/linux/campspawn-<hours>h.so with fresh globals. Does not attach.
     explicit LoadedPlugin(int hours) : Plugin(pathFor(hours)) {}

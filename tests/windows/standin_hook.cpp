@@ -6,9 +6,9 @@
 
 namespace {
 
-const hostkit::HookFunctions* g_hook = nullptr;
+const hookkit::HookFunctions* g_hook = nullptr;
 
-const hostkit::HookFunctions& hook()
+const hookkit::HookFunctions& hook()
 {
     // A plug-in calling in before the host has installed its hook is a broken test set-up.
     if (g_hook == nullptr)
@@ -27,11 +27,11 @@ void standinNativeInit(unsigned long long hash) { hook().nativeInit(hash); }
 void standinNativePush64(unsigned long long value) { hook().nativePush64(value); }
 unsigned long long* standinNativeCall() { return hook().nativeCall(); }
 
-void standinInstall(const hostkit::HookFunctions* installed) { g_hook = installed; }
+void standinInstall(const hookkit::HookFunctions* installed) { g_hook = installed; }
 
-const hostkit::HookFunctions* standinExports()
+const hookkit::HookFunctions* standinExports()
 {
-    static constexpr hostkit::HookFunctions exports = {standinScriptRegister, standinScriptUnregister,
+    static constexpr hookkit::HookFunctions exports = {standinScriptRegister, standinScriptUnregister,
                                                        standinScriptWait,     standinNativeInit,
                                                        standinNativePush64,   standinNativeCall};
     return &exports;

@@ -16,8 +16,8 @@
 #include <random>
 #include <vector>
 
-#include "hostkit/hook.h"
-#include "hostkit/natives.h"
+#include "hookkit/hook.h"
+#include "hookkit/natives.h"
 #include "standin_hook.h"
 
 namespace {
@@ -25,20 +25,20 @@ namespace {
 constexpr int kIdleNatives = 98;  // the idle tick's natives: the hold test, player, clock, one distance per site
 constexpr int kWarmUpTicks = 100;
 
-// The host kit's host with trivial answers: not on hold, alive, far from every site.
-struct TimerHost final : hostkit::AnsweringHost<TimerHost> {
+// The hook kit's host with trivial answers: not on hold, alive, far from every site.
+struct TimerHost final : hookkit::AnsweringHost<TimerHost> {
     int natives = 0;
     bool faulted = false;
 
-    hostkit::Answer answer(const hostkit::Call& call) override
+    hookkit::Answer answer(const hookkit::Call& call) override
     {
         ++natives;
         switch (call.id()) {
-        case hostkit::Native::GetPlayerPed: return hostkit::Answer::of(1000);
-        case hostkit::Native::GetPlayerId: return hostkit::Answer::of(7);
-        case hostkit::Native::GetClockHours: return hostkit::Answer::ofInt(12);
-        case hostkit::Native::DistanceBetween: return hostkit::Answer::ofFloat(100000.0f);
-        default: return hostkit::Answer::of(0);
+        case hookkit::Native::GetPlayerPed: return hookkit::Answer::of(1000);
+        case hookkit::Native::GetPlayerId: return hookkit::Answer::of(7);
+        case hookkit::Native::GetClockHours: return hookkit::Answer::ofInt(12);
+        case hookkit::Native::DistanceBetween: return hookkit::Answer::ofFloat(100000.0f);
+        default: return hookkit::Answer::of(0);
         }
     }
     void fault(const std::string& what) override
@@ -52,7 +52,7 @@ struct TimerHost final : hostkit::AnsweringHost<TimerHost> {
 TimerHost g_host;
 
 // One tick: the plug-in's script resumed up to its next wait. Returns the natives it made.
-int tick(hostkit::Script& script)
+int tick(hookkit::Script& script)
 {
     g_host.natives = 0;
     script.resume();
@@ -76,7 +76,7 @@ struct Batch {
 bool timeBatch(const char* path, int ticks, Batch& batch)
 {
     const HMODULE plugin = LoadLibraryA(path);
-    hostkit::Script* script = plugin != nullptr ? hostkit::scriptOf(reinterpret_cast<HINSTANCE__*>(plugin)) : nullptr;
+    hookkit::Script* script = plugin != nullptr ? hookkit::scriptOf(reinterpret_cast<HINSTANCE__*>(plugin)) : nullptr;
     if (script == nullptr) {
         std::fprintf(stderr, "%s: not loaded or no script registered (error %lu)\n", path, GetLastError());
         return false;
@@ -137,8 +137,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no stand-in hook\n");
         return 1;
     }
-    hostkit::installHost(&g_host);
-    install(&hostkit::hookFunctions());
+    hookkit::installHost(&g_host);
+    install(&hookkit::hookFunctions());
 
     const int plugins = argc - 3;
     std::vector<std::vector<double>> wall(plugins), cpu(plugins);
