@@ -6,7 +6,7 @@
 #include <random>
 
 #include "data/sites.h"
-#include "simhost/world.h"
+#include "engine/world.h"
 
 namespace {
 
