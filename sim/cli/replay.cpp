@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/timeline.h"
 #include "svg_map.h"
 
 // The page's files (replay_page.cpp, generated from sim/cli/replay/).
@@ -20,7 +21,7 @@ namespace {
 // Game time of a frame, rounded as the event log rounds it.
 double secondsOf(long long frame)
 {
-    return std::round(static_cast<double>(frame) / World::kFramesPerSecond * 1000) / 1000;
+    return std::round(static_cast<double>(frame) / kFramesPerSecond * 1000) / 1000;
 }
 
 double rounded(double value) { return std::round(value * 1000) / 1000; }
@@ -61,7 +62,7 @@ std::string dataBlock(const Scenario& scenario, const ReplayRun& run)
     nlohmann::json& track = data["track"] = nlohmann::json::array();
     for (const TrackPoint& p : run.track)
         track.push_back({secondsOf(p.frame), rounded(p.position.x), rounded(p.position.y)});
-    data["framesPerSecond"] = World::kFramesPerSecond;
+    data["framesPerSecond"] = kFramesPerSecond;
     data["clock"] = clockRuns(run.clock);
     nlohmann::json& events = data["events"] = nlohmann::json::array();
     for (std::size_t i = 0; i < run.events.size(); ++i) {

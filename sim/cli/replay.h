@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scenario.h"
-#include "engine/world.h"
+#include "engine/track.h"
 
 struct ReplayRun {
     std::vector<nlohmann::json> events;  // the event log

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/sites.h"
+#include "engine/scenario_file.h"
 #include "engine/simulation.h"
 #include "hookkit/geometry.h"
 #include "data/radii.h"
@@ -175,10 +176,15 @@ private:
     // unless its victory came first.
     void checkOutcomes(const World& world, const json& summary)
     {
+        std::map<std::uint32_t, int> ambushOf;  // by ped, as the log's created events give it
+        for (const json& event : timeline_.events()) {
+            if (event["event"] == "created")
+                ambushOf[event["ped"].get<std::uint32_t>()] = event["ambush"].get<int>();
+        }
         std::map<int, bool> purgedOf;
         for (const SimPed& ped : world.peds()) {
             if (ped.deleted && purged_.at(ped.handle))
-                purgedOf[ped.ambush] = true;
+                purgedOf[ambushOf.at(ped.handle)] = true;
         }
         const json& ambushes = summary["ambushes"];
         for (std::size_t i = 0; i < ambushes.size(); ++i) {
