@@ -371,6 +371,7 @@ int main(int argc, char** argv)
         run.track = track->track(simulation.world());
         run.clock = track->clockChanges();
         run.frames = simulation.world().frame();
+        run.cycle = simulation.narrator().cycle();
         run.events = timeline.events();
         run.lines = timeline.lines();
         if (!writeWholeFile(*args.replayPath, replayHtml(scenario, run))) {

@@ -40,6 +40,7 @@ Narrator::Narrator(const World& world, Timeline& timeline, int cooldownMinutes)
         }
     }
     toldWhy_.resize(sites_.size());
+    cycle_.push_back({});
 }
 
 const char* Narrator::sequenceName(Sequence s)
@@ -117,6 +118,7 @@ void Narrator::onPedCreated(const World&, const SimPed& ped)
         ambushes_.push_back(ambush);
         ambushOpen_ = true;
         spawnClockDue_ = true;
+        noteCycle();
         nlohmann::json fields = {{"ambush", ambushes_.size() - 1}, {"model", ambush.model}};
         std::string line = "AMBUSH #" + std::to_string(ambushes_.size()) + " spawned: ";
         if (site) {
@@ -251,6 +253,7 @@ void Narrator::onPlayerDeadAnswer(bool dead)
     if (dead && active_) {
         active_ = false;
         stoppedByDeath_ = true;
+        noteCycle();
     }
 }
 
@@ -265,6 +268,7 @@ void Narrator::onClockMinutesAnswer(int minute)
         if (!ambushes_.empty() && ambushes_.back().site)
             triggered_.insert(bitsOf(ambushes_.back().site->site));
         cooldown_.start(reading);
+        countStart_ = world_.clockMinutes();
         return;
     }
     if (cooldown_.read(reading, cooldownMinutes_))
@@ -275,6 +279,7 @@ void Narrator::onCooldownReset()
 {
     active_ = false;
     triggered_.clear();
+    noteCycle();
     const long long since = ambushes_.empty() ? 0 : clockMinutesTotal() - ambushes_.back().clockMinutes;
     emit("cooldown-reset", {{"minutesSinceAmbush", since}},
          "COOLDOWN RESET: every site live again, " + std::to_string(since) + " in-game minutes after the last ambush");
@@ -446,4 +451,32 @@ void Narrator::onFault(const std::string& what)
     if (faults_ < kFaultsShown)
         emit("fault", {{"what", what}}, "PROTOCOL FAULT: " + what);
     ++faults_;
+}
+
+void Narrator::noteCycle()
+{
+    CycleChange change;
+    change.seconds = std::round(world_.seconds() * 1000) / 1000;
+    change.firstEvent = timeline_.events().size();
+    if ((active_ || spawnClockDue_) && !ambushes_.empty()) {
+        const Ambush& ambush = ambushes_.back();
+        change.state = CycleChange::State::Active;
+        change.ambush = static_cast<int>(ambushes_.size()) - 1;
+        change.site = ambush.site ? siteName(ambush.site->group, ambush.site->row) : "";
+        change.since = ambush.start;
+    } else if (!triggered_.empty()) {
+        change.state = CycleChange::State::AfterDeath;
+        for (const SiteEntry& site : sites_) {
+            if (triggered_.contains(bitsOf(site.point)) && !earlierRowAtSamePoint(site.group, site.row))
+                change.triggered.push_back(siteName(site.group, site.row));
+        }
+        if (cooldown_.counting()) {
+            const long long minutes = countStart_ + cooldownMinutes_;
+            change.liveAgain = Stamp{0, static_cast<int>(minutes / kMinutesPerDay) + 1,
+                                     static_cast<int>(minutes % kMinutesPerDay / 60), static_cast<int>(minutes % 60)};
+        }
+    }
+    const CycleChange& last = cycle_.back();
+    if (change.state != last.state || change.ambush != last.ambush || change.triggered != last.triggered)
+        cycle_.push_back(std::move(change));
 }

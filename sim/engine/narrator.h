@@ -39,6 +39,24 @@ struct Ambush {
     int approachLines = 0, victoryLines = 0, departureLines = 0;
 };
 
+// The plug-in's cycle as the narrator knows it, from one change to the next: an ambush under way
+// (spawning, or active and blocking every site's scan); after the player's death purge, no ambush
+// but the sites triggered this cycle quiet until the cooldown resets; or every site live (before
+// the first ambush and after each reset).
+struct CycleChange {
+    enum class State { Live, Active, AfterDeath };
+    double seconds = 0;         // game time of the change
+    std::size_t firstEvent = 0; // the index of the first event logged in the new state
+    State state = State::Live;
+    int ambush = -1;            // Active: which ambush, from 0,
+    std::string site;           // ... its site ("" when away from every site)
+    Stamp since;                // ... and when it spawned
+    std::vector<std::string> triggered;  // AfterDeath: the sites triggered this cycle, in scan order
+    // AfterDeath: the in-game time from which the plug-in's cooldown count runs out at its next
+    // clock reading; none when no count runs.
+    std::optional<Stamp> liveAgain;
+};
+
 class Narrator final : public WorldListener {
 public:
     // `cooldownMinutes`: the variant's, at which the plug-in's count runs out.
@@ -121,6 +139,8 @@ public:
         return index < ambushOfPed_.size() ? ambushOfPed_[index] : -1;
     }
     std::size_t faults() const { return faults_; }
+    // The plug-in's cycle, change by change, the first every site live at the start.
+    const std::vector<CycleChange>& cycle() const { return cycle_; }
     long long playerLines() const { return playerLines_; }
     long long memberLines() const { return memberLines_; }
     // The player's lines said as members appear, counted among playerLines().
@@ -153,6 +173,8 @@ private:
     long long clockMinutesTotal() const;
     std::string groupOfAmbush(int index) const;
     void onCooldownReset();
+    // Records the plug-in's cycle state if it has changed; the next event logged is its first.
+    void noteCycle();
     // A distance measured while the death purge stopped the scan: a site's is the scan back.
     void tellScanResumed(const Vec3& point);
 
@@ -183,6 +205,8 @@ private:
     bool stoppedByDeath_ = false;  // the death purge ended the block; the scan has not come back yet
     int clockHour_ = 0;            // the first half of a clock reading
     CooldownCount cooldown_;       // its cooldown count: from the spawn's reading to the cooldown
+    long long countStart_ = 0;     // the clock, in minutes since day 1 0:00, at the count's start
+    std::vector<CycleChange> cycle_;
 
     // Every site in scan order, what the player's reach of each has been told, and the sites
     // the plug-in has triggered since its last cooldown reset.
