@@ -50,6 +50,10 @@ double routeFrames(const std::vector<Waypoint>& route)
     double frames = 0;
     for (std::size_t i = 0; i < route.size(); ++i) {
         const Waypoint& to = route[i];
+        // A leg and a pause with an until may end at any time before it: they take no frames
+        // for certain.
+        if (to.untilSeconds)
+            continue;
         if (i > 0) {
             const Vec3& from = route[i - 1].position;
             const double leg = std::hypot(double(to.position.x) - from.x, double(to.position.y) - from.y,

@@ -29,7 +29,7 @@ struct PlanWalk {
 };
 
 // The fewest frames of moving the route can take: each leg at its speed, with a frame's step at
-// its longest, and each pause.
+// its longest, and each pause; none for a waypoint with an until.
 double routeFrames(const std::vector<Waypoint>& route);
 
 // Adds the warnings of events that cannot do what they say to scenario.warnings, in file order,

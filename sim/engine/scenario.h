@@ -25,6 +25,9 @@ struct Waypoint {
     std::string label;         // "Duster 3 +(30, 0, 0)" or "(x, y, z)", for the timeline
     double speed = kRideSpeed; // on the leg that ends here
     double pauseSeconds = 0;   // standing here before going on
+    // The game time at which the player goes on to the next waypoint from wherever he is, whether
+    // or not he has reached this one and waited out its pause; none: once he has.
+    std::optional<double> untilSeconds = std::nullopt;
 };
 
 enum class EventKind { KillMembers, KillPlayer, RespawnPlayer, HoldOn, HoldOff, Sleep };

@@ -107,12 +107,14 @@ void readFight(const Reader& in, const json& fight, Scenario& scenario)
 Waypoint readWaypoint(const Reader& in, const json& element, const std::string& field, double defaultSpeed)
 {
     const json& value = in.object(element, field);
-    in.onlyKeys(value, field, {"pos", "site", "offset", "speed", "pause"});
+    in.onlyKeys(value, field, {"pos", "site", "offset", "speed", "pause", "until"});
     Waypoint waypoint;
     waypoint.position = in.place(value, field, &waypoint.label);
     waypoint.speed = value.contains("speed") ? in.speed(value["speed"], field + ".speed") : defaultSpeed;
     if (value.contains("pause"))
         waypoint.pauseSeconds = gameSeconds(in, value["pause"], field + ".pause", true);
+    if (value.contains("until"))
+        waypoint.untilSeconds = gameSeconds(in, value["until"], field + ".until", true);
     return waypoint;
 }
 
@@ -130,11 +132,19 @@ void readRoute(const Reader& in, const json& root, double defaultSpeed, Scenario
     for (std::size_t i = 0; i < route.size(); ++i) {
         const std::string field = "route[" + std::to_string(i) + "]";
         const Waypoint waypoint = readWaypoint(in, route[i], field, defaultSpeed);
+        if (waypoint.untilSeconds) {
+            for (auto earlier = scenario.route.rbegin(); earlier != scenario.route.rend(); ++earlier) {
+                if (earlier->untilSeconds && *earlier->untilSeconds > *waypoint.untilSeconds)
+                    in.fail(field + ".until", "must not be earlier than the until of a waypoint before it");
+            }
+        }
         if (!scenario.route.empty()) {
             const Vec3& from = scenario.route.back().position;
             const double leg = std::hypot(double(waypoint.position.x) - from.x, double(waypoint.position.y) - from.y,
                                           double(waypoint.position.z) - from.z);
-            routeSeconds += leg / waypoint.speed;
+            // A leg with an until ends by then, so it adds nothing the limit must allow for.
+            if (!waypoint.untilSeconds)
+                routeSeconds += leg / waypoint.speed;
             // The player's position is single precision: a frame's step moves each coordinate to
             // the nearest float, up to half a spacing off. A step below two spacings may not move
             // him at all, and then the leg never ends.
@@ -147,7 +157,8 @@ void readRoute(const Reader& in, const json& root, double defaultSpeed, Scenario
                                formatNumber(spacing, NumberStyle::Figure) + " to which positions this far out are kept, and the player "
                                "may never arrive"};
         }
-        routeSeconds += waypoint.pauseSeconds;
+        if (!waypoint.untilSeconds)
+            routeSeconds += waypoint.pauseSeconds;
         scenario.route.push_back(waypoint);
     }
     if (routeSeconds > kMaxGameSeconds)
@@ -282,4 +293,20 @@ Scenario loadScenarioFile(const std::string& path)
     if (file.bad())
         throw ScenarioError(path + ": cannot be read");
     return parseScenario(text.str(), path);
+}
+
+void appendWaypoint(Scenario& scenario, const nlohmann::json& waypoint)
+{
+    const Reader in(scenario.source);
+    const std::string field = "route[" + std::to_string(scenario.route.size()) + "]";
+    scenario.route.push_back(readWaypoint(in, waypoint, field, kRideSpeed));
+}
+
+void appendEvent(Scenario& scenario, const nlohmann::json& event)
+{
+    const Reader in(scenario.source);
+    ScenarioEvent read = readEvent(in, event, scenario.events.size());
+    if (!scenario.events.empty() && read.atSeconds < scenario.events.back().atSeconds)
+        in.fail(read.field + ".at", "comes before the event last appended");
+    scenario.events.push_back(std::move(read));
 }

@@ -78,6 +78,7 @@ public:
 
     // The world, to add listeners to before the run starts.
     World& world() { return world_; }
+    const World& world() const { return world_; }
     const Narrator& narrator() const { return narrator_; }
 
     // Loads and attaches the plug-in and logs the start: Running, or CannotRun.

@@ -156,13 +156,23 @@ void World::fire(std::size_t index)
 
 void World::movePlayer(double dt)
 {
+    const std::vector<Waypoint>& route = scenario_.route;
+    // A waypoint's until ends the wait there, and the leg to it: the player goes on to the next.
+    const auto leaving = [&](std::size_t index) {
+        return route[index].untilSeconds && dueBy(*route[index].untilSeconds, frame_);
+    };
     if (pauseLeft_ > 0) {
-        pauseLeft_ -= dt;
-        return;
+        if (!leaving(nextWaypoint_ - 1)) {
+            pauseLeft_ -= dt;
+            return;
+        }
+        pauseLeft_ = 0;
     }
-    if (nextWaypoint_ >= scenario_.route.size())
+    while (nextWaypoint_ < route.size() && leaving(nextWaypoint_))
+        ++nextWaypoint_;
+    if (nextWaypoint_ >= route.size())
         return;
-    const Waypoint& target = scenario_.route[nextWaypoint_];
+    const Waypoint& target = route[nextWaypoint_];
     const double left = hookkit::distance(player_, target.position);
     const double stride = target.speed * dt;
     if (left <= stride) {

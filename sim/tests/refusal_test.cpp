@@ -72,6 +72,9 @@ const std::vector<Refusal>& refusals()
          R"({"variant": "8h", "route": [{"pos": [50000, 0, 0]}, {"pos": [50010, 0, 0], "speed": 0.05}]})",
          "route[1].speed: 0.05 units per second is too slow for the leg to route[1]: a frame's step of 0.00167 units is "
          "under twice the 0.00391 to which positions this far out are kept, and the player may never arrive"},
+        {"until back in time",
+         R"({"variant": "8h", "route": [{"pos": [0, 0, 0]}, {"pos": [10, 0, 0], "until": 5}, {"pos": [0, 10, 0], "until": 4}]})",
+         "route[2].until: must not be earlier than the until of a waypoint before it"},
         // Events.
         {"sleep without hours", withEvents(R"({"at": 5, "event": "sleep"})"), "events[0].hours: missing"},
         {"sleep under half a minute", withEvents(R"({"at": 5, "event": "sleep", "hours": 0.001})"),

@@ -112,6 +112,23 @@ std::string listedRow(const golden::SiteRow& site, const std::string& distance =
 const std::string kListHeader = "group        row          x          y          z  member model\n";
 
 // Every golden row, in scan order, with its model; a group or several, named in any case.
+// A waypoint's until: the player leaves a pause, and a leg, when it comes, from where he is; a
+// waypoint left that way is not reached.
+TEST_F(SimTest, UntilSendsThePlayerOnFromWhereHeIs)
+{
+    const SimRun run = runSim({writeScenario("until.json", R"({"variant": "8h", "speed": 7, "route": [
+        {"pos": [0, 0, 0], "pause": 100, "until": 5},
+        {"pos": [1000, 0, 0], "until": 15},
+        {"pos": [70, 70, 0]}]})").string(), "--json", file("events.jsonl").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<json> waypoints = ofKind(run.events, "waypoint");
+    ASSERT_EQ(waypoints.size(), 1u);
+    EXPECT_EQ(waypoints[0]["index"], 2);
+    // Off at 5 s, 70 units east by 15 s, then 70 north: there at 25 s.
+    EXPECT_NEAR(waypoints[0]["t"].get<double>(), 25, 0.1);
+    EXPECT_EQ(waypoints[0]["pos"], json::parse("[70, 70, 0]"));
+}
+
 TEST_F(SimTest, ListSitesShowsEveryRowWithItsModel)
 {
     std::string all = kListHeader, swampAndExconfed = kListHeader;
