@@ -33,6 +33,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 PX_TOLERANCE = 1.0  # screen pixels between a marker's centre and where the log puts it
+FORMATION_UNITS = 4  # members appear at most this far from their site
 
 
 class Browser:
@@ -692,8 +693,9 @@ def check_view(checker, page):
             site = page.to_screen(view["ctm"], [float(v) for v in re.match(r"translate\(([^,]+),([^)]+)\)", transform).groups()])
             if not (view["host"][0] <= site[0] <= view["host"][2] and view["host"][1] <= site[1] <= view["host"][3]):
                 continue
+            # Beside the site, or zoomed in, beside the members that may stand around it.
             gap = math.hypot(max(r[0] - site[0], 0, site[0] - r[2]), max(r[1] - site[1], 0, site[1] - r[3]))
-            if gap > 20:
+            if gap > 20 + FORMATION_UNITS * page.map["scale"] * view["ctm"][0]:
                 fault(f"{where}: a label lies {gap:.0f} px from its site")
 
     # Still while zooming and panning; the labels by their sites at every zoom, zoomed in on the
@@ -827,11 +829,13 @@ def main():
     try:
         if args.screenshot:
             page = make_page(args.sim, pathlib.Path(args.scenarios) / "default.json", work)
-            # The fight at the first ambush: members standing and fallen, a line being spoken.
+            # The fight at the first ambush: members standing and fallen, a line being spoken, the
+            # rings around the player.
             fallen = [e for e in page.events if e["event"] == "member-dead"]
             site = next(e for e in page.events if e["event"] == "ambush")["site"]
             browser.open(page.html, round(fallen[1]["t"] + 1, 1))
-            browser.js("window.replay.zoomTo(arguments[0] + 18, arguments[1], 90)", *site[:2])
+            browser.js("window.replay.zoomTo(arguments[0] + 14, arguments[1], 130);"
+                       "document.getElementById('rings').click()", *site[:2])
             browser.driver.save_screenshot(args.screenshot)
             print(f"screenshot written to {args.screenshot}")
             return 0

@@ -13,6 +13,7 @@
   const kAddressDelayMs = 250;  // the address is brought up to date this long after a change
   const kMinViewUnits = 30;    // the closest zoom shows this many world units across
   const kMarkerPx = { player: 8, member: 4, ring: 16 };
+  const kFormationUnits = 4;   // members stand this far from their site at most, where they appear
   // Around the player: the plug-in's reach for a trigger, for clearing a body, for removing a
   // straggler, in world units.
   const kReach = [[50, "50: trigger"], [100, "100: bodies cleared"], [150, "150: stragglers removed"]];
@@ -205,6 +206,9 @@
     live.id = "live";
     live.setAttribute("class", "live");
     mapLayer.appendChild(live);
+    // The sites' labels, over the live layer: readable over the path and the tethers.
+    const labelLayer = svg.querySelector("g.labels");
+    if (labelLayer) mapLayer.appendChild(labelLayer);
     const make = (tag, attributes, parent) => {
       const element = document.createElementNS(kSvgNs, tag);
       for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
@@ -230,6 +234,7 @@
     // point, site dots, ambush rings) keeps that size as the view zooms; what it draws to scale
     // (trigger circles, the route) scales.
     const symbols = [...svg.querySelectorAll("[transform^='translate(']")].map((el) => ({ el, base: el.getAttribute("transform") }));
+    const labels = [...svg.querySelectorAll("g.labels text")].map((el) => ({ el, dx: Number(el.getAttribute("x")) }));
     const dots = [...svg.querySelectorAll("g[clip-path] circle")]
       .filter((el) => !el.hasAttribute("fill-opacity") && !live.contains(el))
       .map((el) => ({ el, r: Number(el.getAttribute("r")) }));
@@ -242,6 +247,9 @@
       drawnZoom = k;
       for (const s of symbols) s.el.setAttribute("transform", k === 1 ? s.base : s.base + " scale(" + 1 / k + ")");
       for (const d of dots) d.el.setAttribute("r", d.r / k);
+      // Zoomed in, a label moves out beside the members that may stand around its site.
+      const clear = kFormationUnits * tf.scale * k + kMarkerPx.member + 4;
+      for (const l of labels) l.el.setAttribute("x", Math.sign(l.dx) * Math.max(Math.abs(l.dx), clear));
     }
 
     // A scale bar for the present zoom: a round length at most 160 pixels long. Rounds as
