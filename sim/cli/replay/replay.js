@@ -231,8 +231,8 @@
     const memberMarks = new Map();
 
     // What the map draws at a size on screen (symbols and labels, placed by a translate to their
-    // point, site dots, ambush rings) keeps that size as the view zooms; what it draws to scale
-    // (trigger circles, the route) scales.
+    // point, site dots, ambush rings) is shown at that size in screen pixels at any zoom and in a
+    // map area of any size; what it draws to scale (trigger circles, the route) scales.
     const symbols = [...svg.querySelectorAll("[transform^='translate(']")].map((el) => ({ el, base: el.getAttribute("transform") }));
     const labels = [...svg.querySelectorAll("g.labels text")].map((el) => ({ el, dx: Number(el.getAttribute("x")) }));
     const dots = [...svg.querySelectorAll("g[clip-path] circle")]
@@ -242,7 +242,7 @@
 
     function applyView() {
       svg.setAttribute("viewBox", view.x + " " + view.y + " " + view.w + " " + view.h);
-      const k = whole.w / view.w;
+      const k = zoom();
       if (k === drawnZoom) return;
       drawnZoom = k;
       for (const s of symbols) s.el.setAttribute("transform", k === 1 ? s.base : s.base + " scale(" + 1 / k + ")");
@@ -716,7 +716,10 @@
       return false;
     }
     window.addEventListener("hashchange", seekAddress);
-    window.addEventListener("resize", render);
+    window.addEventListener("resize", () => {
+      applyView();
+      render();
+    });
 
     window.replay = {
       ready: false,
