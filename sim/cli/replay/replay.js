@@ -61,7 +61,8 @@
     for (const r of data.cycle) {
       if (typeof r !== "object" || r === null || !finite(r.t) || !Number.isInteger(r.n) || r.t < previous.t ||
           r.n < previous.n || !kCycleStates.includes(r.state) ||
-          (r.state === "after-death" && !Array.isArray(r.triggered)))
+          (r.state === "active" && (!Number.isInteger(r.ambush) || typeof r.since !== "string")) ||
+          (r.state === "after-death" && !(Array.isArray(r.triggered) && r.triggered.every((s) => typeof s === "string"))))
         fail("the cycle's states hold a bad one");
       previous = r;
     }
