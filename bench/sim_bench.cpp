@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/simulation.h"
-#include "engine/scenario.h"
+#include "engine/scenario_file.h"
 #include "engine/timeline.h"
 #include "engine/world.h"
 
@@ -38,7 +38,7 @@ void playFrames(benchmark::State& state, const std::string& text)
         }
         benchmark::DoNotOptimize(timeline.events().size());
     }
-    const double frames = static_cast<double>(kGameSeconds) * World::kFramesPerSecond;
+    const double frames = static_cast<double>(kGameSeconds) * kFramesPerSecond;
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
 

@@ -13,12 +13,13 @@
 #include "engine/simulation.h"
 #include "output_file.h"
 #include "replay.h"
-#include "engine/scenario.h"
+#include "engine/scenario_file.h"
 #include "site_listing.h"
 #include "engine/site_names.h"
-#include "engine/scenario_limits.h"
+#include "engine/plan.h"
 #include "svg_map.h"
 #include "engine/timeline.h"
+#include "engine/track.h"
 
 namespace {
 
@@ -188,17 +189,6 @@ void checkOutputs(const Arguments& args)
     }
 }
 
-// Keeps what the replay page needs of the world before the run lets it go.
-struct TrackKeeper : SimObserver {
-    ReplayRun run;
-    void beforeUnload(const World& world) override
-    {
-        run.track = world.track();
-        run.clock = world.clockChanges();
-        run.frames = world.frame();
-    }
-};
-
 std::string programDirectory()
 {
     std::error_code error;
@@ -335,12 +325,17 @@ int main(int argc, char** argv)
     };
 
     Timeline timeline(text);
-    TrackKeeper trackKeeper;
-    if (args.replayPath)
-        options.observer = &trackKeeper;
-    std::string error;
-    const SimStatus status = runSimulation(scenario, options, timeline, &error);
+    Simulation simulation(scenario, options, timeline);
+    // The replay page draws the player's track and reads the clock at any moment.
+    std::optional<TrackRecorder> track;
+    if (args.replayPath) {
+        track.emplace(simulation.world());
+        simulation.world().addListener(&*track);
+    }
+    const SimStatus status = simulation.run();
+    const std::string& error = simulation.error();
     switch (status) {
+    case SimStatus::Running:  // run() returns only once the run is over
     case SimStatus::Done:
         break;
     case SimStatus::Cut:
@@ -372,7 +367,11 @@ int main(int argc, char** argv)
             std::fprintf(text, "map written to %s\n", args.mapPath->c_str());
     }
     if (args.replayPath) {
-        ReplayRun run = std::move(trackKeeper.run);
+        ReplayRun run;
+        run.track = track->track(simulation.world());
+        run.clock = track->clockChanges();
+        run.frames = simulation.world().frame();
+        run.cycle = simulation.narrator().cycle();
         run.events = timeline.events();
         run.lines = timeline.lines();
         if (!writeWholeFile(*args.replayPath, replayHtml(scenario, run))) {

@@ -8,13 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scenario.h"
-#include "engine/world.h"
+#include "engine/narrator.h"
+#include "engine/track.h"
 
 struct ReplayRun {
     std::vector<nlohmann::json> events;  // the event log
     std::vector<std::string> lines;      // the timeline's line for each event
     std::vector<TrackPoint> track;
     std::vector<ClockPoint> clock;
+    std::vector<CycleChange> cycle;      // the plug-in's cycle, as the narrator knew it
     long long frames = 0;                // how long the run went on
 };
 

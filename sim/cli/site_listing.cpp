@@ -8,7 +8,7 @@
 #include "data/sites.h"
 #include "engine/site_lookup.h"
 #include "engine/site_names.h"
-#include "engine/timeline.h"
+#include "engine/format.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string row(SiteGroup group, std::size_t index, const std::string& distance)
                                                  [&](const SiteGroupRow& g) { return g.group == group; });
     char line[256];
     std::snprintf(line, sizeof line, kRowFormat, siteGroupName(group), std::to_string(index).c_str(),
-                  formatCoordinate(site.x).c_str(), formatCoordinate(site.y).c_str(), formatCoordinate(site.z).c_str(),
+                  formatNumber(site.x).c_str(), formatNumber(site.y).c_str(), formatNumber(site.z).c_str(),
                   distance.c_str(), memberModelName(groupRow, site), shared.c_str());
     return line;
 }
@@ -37,7 +37,7 @@ std::string header(const std::string& distance)
     return line;
 }
 
-std::string tenths(double value) { return formatCoordinate(std::round(value * 10) / 10); }
+std::string tenths(double value) { return formatNumber(std::round(value * 10) / 10); }
 
 }  // namespace
 
@@ -56,10 +56,10 @@ std::string siteListing(const std::vector<SiteGroup>& groups)
 std::string siteListingNear(double x, double y, double radius)
 {
     const std::vector<SiteRef> near = sitesNear(x, y, radius);
-    const std::string where = "(" + formatCoordinate(x) + ", " + formatCoordinate(y) + ")";
+    const std::string where = "(" + formatNumber(x) + ", " + formatNumber(y) + ")";
     if (near.empty()) {
         const SiteRef nearest = sitesNear(x, y, INFINITY).front();
-        return "no site within " + formatCoordinate(radius) + " of " + where + "; the nearest is " +
+        return "no site within " + formatNumber(radius) + " of " + where + "; the nearest is " +
                siteName(nearest.group, nearest.row) + ", " + tenths(nearest.distance) + " away\n";
     }
     std::string table = header("  distance");

@@ -13,6 +13,7 @@
 #include "data/sites.h"
 #include "data/radii.h"
 #include "engine/site_names.h"
+#include "engine/format.h"
 #include "engine/timeline.h"
 
 namespace {
@@ -135,12 +136,8 @@ double distanceToRoute(Xy p, const std::vector<Xy>& route)
 
 // ---- Text ----
 
-std::string num(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
+// A position in the drawing, in pixels.
+std::string num(double value) { return formatNumber(value, NumberStyle::Pixels); }
 
 std::string escape(const std::string& text)
 {
@@ -343,8 +340,8 @@ std::string legend(const Frame& f)
             entry(marker(kind, x + 8, y, ""), kind.legend);
     }
 
-    svg << "<text x=\"10\" y=\"" << num(top + 74) << "\">Circles: " << formatCoordinate(kTriggerRadius)
-        << "-unit trigger radius. Labelled: sites within " << formatCoordinate(kNearRouteUnits)
+    svg << "<text x=\"10\" y=\"" << num(top + 74) << "\">Circles: " << formatNumber(kTriggerRadius)
+        << "-unit trigger radius. Labelled: sites within " << formatNumber(kNearRouteUnits)
         << " units of the route.</text>\n";
     const double units = scaleBarUnits(f.scale, kScaleBarMaxPx);
     const double right = kWidthPx - 15, left = right - units * f.scale, barY = top + 70;
@@ -352,7 +349,7 @@ std::string legend(const Frame& f)
         << num(barY) << "\" x2=\"" << num(right) << "\" y2=\"" << num(barY) << "\"/><path d=\"M" << num(left) << " "
         << num(barY - 5) << "v10M" << num(right) << " " << num(barY - 5) << "v10\"/><text x=\"" << num(left - 8)
         << "\" y=\"" << num(barY + 4) << "\" text-anchor=\"end\" stroke=\"none\" fill=\"#222\">"
-        << formatCoordinate(units) << " units</text></g>\n";
+        << formatNumber(units) << " units</text></g>\n";
     return svg.str();
 }
 

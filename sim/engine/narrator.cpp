@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "data/sites.h"
+#include "format.h"
 #include "hookkit/geometry.h"
+#include "site_names.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ std::size_t Narrator::PointHash::operator()(const std::array<std::uint32_t, 3>& 
     return (std::size_t{p[0]} * 1000003u) ^ (std::size_t{p[1]} * 998244353u) ^ p[2];
 }
 
-Narrator::Narrator(World& world, Timeline& timeline, const hookkit::NameBook& names, int cooldownMinutes)
-    : world_(world), timeline_(timeline), names_(names), cooldownMinutes_(cooldownMinutes)
+Narrator::Narrator(const World& world, Timeline& timeline, int cooldownMinutes)
+    : world_(world), timeline_(timeline), cooldownMinutes_(cooldownMinutes)
 {
     for (const SiteGroupRow& table : kSiteGroups) {
         for (std::size_t row = 0; row < table.sites.size(); ++row) {
@@ -38,6 +40,7 @@ Narrator::Narrator(World& world, Timeline& timeline, const hookkit::NameBook& na
         }
     }
     toldWhy_.resize(sites_.size());
+    cycle_.push_back({});
 }
 
 const char* Narrator::sequenceName(Sequence s)
@@ -59,14 +62,14 @@ void Narrator::emit(const std::string& kind, nlohmann::json fields, const std::s
 
 std::string Narrator::nameOf(std::uint32_t hash) const
 {
-    const std::string name = names_.nameOf(hash);
+    const std::string name = world_.names().nameOf(hash);
     return name.empty() ? std::to_string(hash) : name;
 }
 
 long long Narrator::clockMinutesTotal() const
 {
     const Stamp s = world_.stamp();
-    return (static_cast<long long>(s.day) - 1) * 1440 + s.hour * 60 + s.minute;
+    return (static_cast<long long>(s.day) - 1) * kMinutesPerDay + s.hour * 60 + s.minute;
 }
 
 std::string Narrator::groupOfAmbush(int index) const
@@ -89,13 +92,13 @@ void Narrator::flushMember()
                                   nameOf(ped->ammoType)
                             : ", unarmed";
     nlohmann::json fields = {
-        {"ped", ped->handle}, {"ambush", ped->ambush}, {"model", nameOf(ped->model)}, {"pos", point(ped->position)},
+        {"ped", ped->handle}, {"ambush", ambushOf(ped->handle)}, {"model", nameOf(ped->model)}, {"pos", point(ped->position)},
         {"relationshipGroup", nameOf(ped->relationshipGroup)}, {"blip", nameOf(ped->blipStyle)},
         {"weapon", ped->weapon != 0 ? nameOf(ped->weapon) : ""}, {"ammo", ped->ammoCount}};
     emit("created", std::move(fields), "  member " + std::to_string(ped->handle) + " created at " + place(ped->position) + ": " + kit);
 }
 
-void Narrator::onCreatePed(SimPed& ped)
+void Narrator::onPedCreated(const World&, const SimPed& ped)
 {
     flushMember();
     sequence_ = Sequence::None;
@@ -115,6 +118,7 @@ void Narrator::onCreatePed(SimPed& ped)
         ambushes_.push_back(ambush);
         ambushOpen_ = true;
         spawnClockDue_ = true;
+        noteCycle();
         nlohmann::json fields = {{"ambush", ambushes_.size() - 1}, {"model", ambush.model}};
         std::string line = "AMBUSH #" + std::to_string(ambushes_.size()) + " spawned: ";
         if (site) {
@@ -128,20 +132,23 @@ void Narrator::onCreatePed(SimPed& ped)
         }
         emit("ambush", std::move(fields), line + ", model " + ambush.model);
     }
-    ped.ambush = static_cast<int>(ambushes_.size() - 1);
+    ambushOfPed_.push_back(static_cast<int>(ambushes_.size() - 1));
     ++ambushes_.back().members;
+    ++ambushes_.back().inWorld;
     pendingMember_ = ped.handle;
     memberSetupOpen_ = true;
 }
 
-void Narrator::onDeletePed(const SimPed& ped)
+void Narrator::onPedRemoved(const World&, const SimPed& ped)
 {
     if (ped.handle == pendingMember_)
         flushMember();
     ++deleted_;
     sequence_ = Sequence::None;
-    if (ped.ambush >= 0) {
-        Ambush& ambush = ambushes_[static_cast<std::size_t>(ped.ambush)];
+    const int ambushOfPed = ambushOf(ped.handle);
+    if (ambushOfPed >= 0) {
+        Ambush& ambush = ambushes_[static_cast<std::size_t>(ambushOfPed)];
+        --ambush.inWorld;
         ambush.lastDeleted = world_.stamp();
         ambush.endedByDeath = ambush.endedByDeath || tickSawDead_;
     }
@@ -153,29 +160,29 @@ void Narrator::onDeletePed(const SimPed& ped)
         line = "member " + who + " removed: the player is dead";
     } else if (ped.dead) {
         reason = "body-cleared";
-        line = "body of member " + who + " cleared, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
-        bodyClearedAmbush_ = ped.ambush;
-        if (ped.ambush >= 0)
-            ++ambushes_[static_cast<std::size_t>(ped.ambush)].bodiesCleared;
+        line = "body of member " + who + " cleared, " + formatNumber(std::round(away * 10) / 10) + " from the player";
+        bodyClearedAmbush_ = ambushOfPed;
+        if (ambushOfPed >= 0)
+            ++ambushes_[static_cast<std::size_t>(ambushOfPed)].bodiesCleared;
     } else {
         reason = "straggler";
-        if (ped.ambush >= 0)
-            ++ambushes_[static_cast<std::size_t>(ped.ambush)].stragglersRemoved;
-        line = "straggler " + who + " despawned, " + formatCoordinate(std::round(away * 10) / 10) + " from the player";
+        if (ambushOfPed >= 0)
+            ++ambushes_[static_cast<std::size_t>(ambushOfPed)].stragglersRemoved;
+        line = "straggler " + who + " despawned, " + formatNumber(std::round(away * 10) / 10) + " from the player";
     }
     emit("deleted", {{"ped", ped.handle}, {"reason", reason}, {"alive", !ped.dead}, {"distance", std::round(away * 10) / 10},
           {"pos", point(ped.position)}},
          line);
 }
 
-void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std::uint32_t variation)
+void Narrator::onSpeech(const World&, std::uint32_t speaker, const char* lineName, std::uint32_t variation)
 {
     flushMember();
     if (speaker != World::kPlayerPed) {
         ++memberLines_;
         memberSetupOpen_ = false;
         emit("speech", {{"speaker", speaker}, {"line", lineName}, {"variation", variation}, {"sequence", "member"}},
-             "  [member] member " + std::to_string(speaker) + " says " + lineName + " (variation " +
+             "  [member] member " + std::to_string(speaker) + " says " + std::string(lineName) + " (variation " +
                  std::to_string(variation) + ")");
         return;
     }
@@ -191,7 +198,7 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
         for (const std::uint32_t handle : world_.pedsInWorld()) {
             const SimPed& ped = *world_.findPed(handle);
             if (!anyOwned)
-                oldestOwned = ped.ambush;
+                oldestOwned = ambushOf(ped.handle);
             anyOwned = true;
             allDead = allDead && ped.dead;
         }
@@ -222,7 +229,7 @@ void Narrator::onSpeech(std::uint32_t speaker, const std::string& lineName, std:
     if (sequence_ != Sequence::Call)
         countLine(ambushOfSequence_);
     emit("speech", {{"speaker", "player"}, {"line", lineName}, {"variation", variation}, {"sequence", sequenceName(sequence_)}},
-         "  [" + std::string(sequenceName(sequence_)) + "] player says " + lineName + " (variation " +
+         "  [" + std::string(sequenceName(sequence_)) + "] player says " + std::string(lineName) + " (variation " +
              std::to_string(variation) + ")");
     if (sequence_ == Sequence::Call)
         sequence_ = Sequence::None;
@@ -237,12 +244,6 @@ void Narrator::tellScanResumed(const Vec3& point)
     }
 }
 
-void Narrator::onHoldAnswer(bool onHold)
-{
-    // The hold test begins every tick.
-    sawHold_ = onHold;
-    tickSawDead_ = false;
-}
 
 void Narrator::onPlayerDeadAnswer(bool dead)
 {
@@ -252,20 +253,10 @@ void Narrator::onPlayerDeadAnswer(bool dead)
     if (dead && active_) {
         active_ = false;
         stoppedByDeath_ = true;
+        noteCycle();
     }
 }
 
-void Narrator::onMemberLookedAt()
-{
-    // Victory lines follow a look at every member and the oldest one's model; departure lines
-    // follow the deletion of a body directly.
-    bodyClearedAmbush_ = -2;
-}
-
-void Narrator::onClockHoursAnswer(int hour)
-{
-    clockHour_ = hour;
-}
 
 void Narrator::onClockMinutesAnswer(int minute)
 {
@@ -277,6 +268,7 @@ void Narrator::onClockMinutesAnswer(int minute)
         if (!ambushes_.empty() && ambushes_.back().site)
             triggered_.insert(bitsOf(ambushes_.back().site->site));
         cooldown_.start(reading);
+        countStart_ = world_.clockMinutes();
         return;
     }
     if (cooldown_.read(reading, cooldownMinutes_))
@@ -287,6 +279,7 @@ void Narrator::onCooldownReset()
 {
     active_ = false;
     triggered_.clear();
+    noteCycle();
     const long long since = ambushes_.empty() ? 0 : clockMinutesTotal() - ambushes_.back().clockMinutes;
     emit("cooldown-reset", {{"minutesSinceAmbush", since}},
          "COOLDOWN RESET: every site live again, " + std::to_string(since) + " in-game minutes after the last ambush");
@@ -378,9 +371,8 @@ void Narrator::explainQuietSitesNear(const Vec3& player)
         return;
     // The site the latest ambush spawned at is no mystery while its members are about.
     const int latest = static_cast<int>(ambushes_.size()) - 1;
-    const bool ambushUnderWay = (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site &&
-                                std::any_of(world_.pedsInWorld().begin(), world_.pedsInWorld().end(),
-                                            [&](std::uint32_t handle) { return world_.findPed(handle)->ambush == latest; });
+    const bool ambushUnderWay =
+        (active_ || spawnClockDue_) && latest >= 0 && ambushes_.back().site && ambushes_.back().inWorld > 0;
     const SiteRef* ambushSite = ambushUnderWay ? &*ambushes_.back().site : nullptr;
     for (const std::size_t i : inReach) {
         if (ambushSite != nullptr && ambushSite->group == sites_[i].group && ambushSite->row == sites_[i].row)
@@ -396,4 +388,95 @@ void Narrator::explainQuietSitesNear(const Vec3& player)
         emit("no-ambush", {{"group", siteGroupName(sites_[i].group)}, {"row", sites_[i].row}, {"reason", code}},
              "in reach of " + name + ", no ambush: " + why);
     }
+}
+
+// ---- The world's facts, as the timeline words them ----
+
+void Narrator::onWaypoint(const World& world, std::size_t index)
+{
+    emit("waypoint", {{"index", index}, {"pos", point(world.player())}},
+         "player reaches waypoint " + std::to_string(index) + ": " + world.scenario().route[index].label);
+}
+
+void Narrator::onPlayerDead(const World& world)
+{
+    emit("player-dead", {{"pos", point(world.player())}}, "player dies at " + place(world.player()));
+}
+
+void Narrator::onPlayerRespawned(const World& world)
+{
+    emit("player-respawned", {{"pos", point(world.player())}}, "player respawns at " + place(world.player()));
+}
+
+void Narrator::onHold(const World&, bool on)
+{
+    if (on)
+        emit("hold-on", {}, "game on hold (pause menu)");
+    else
+        emit("hold-off", {}, "game resumes");
+}
+
+void Narrator::onSleep(const World& world, const ScenarioEvent& event, long long minutes, const Stamp& before)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "player sleeps %s h from %02d:%02d: the clock runs %d in-game minutes a second",
+                  formatNumber(event.hours).c_str(), before.hour, before.minute, kSleepMinutesPerFrame * kFramesPerSecond);
+    timeline_.emit(before, "sleep", {{"minutes", minutes}, {"pos", point(world.player())}}, line);
+}
+
+void Narrator::onWake(const World& world, long long minutes)
+{
+    emit("wake", {{"minutes", minutes}},
+         "player wakes at " + formatClock(world.stamp()) + " after " +
+             formatNumber(static_cast<double>(minutes) / 60) + " h of sleep");
+}
+
+void Narrator::onClockSetBack(const World& world, const ScenarioEvent& event, long long minutes, const Stamp& before)
+{
+    const Stamp after = world.stamp();
+    char line[128];
+    std::snprintf(line, sizeof line, "clock set back %s h: %02d:%02d -> day %d %02d:%02d",
+                  formatNumber(-event.hours).c_str(), before.hour, before.minute, after.day, after.hour, after.minute);
+    emit("clock-set-back", {{"minutes", minutes}}, line);
+}
+
+void Narrator::onMemberDead(const World&, const SimPed& ped, const char* cause, int standing)
+{
+    emit("member-dead", {{"ped", ped.handle}, {"cause", cause}, {"standing", standing}},
+         "member " + std::to_string(ped.handle) + " falls (" + cause + "), " + std::to_string(standing) + " standing");
+}
+
+void Narrator::onFault(const std::string& what)
+{
+    if (faults_ < kFaultsShown)
+        emit("fault", {{"what", what}}, "PROTOCOL FAULT: " + what);
+    ++faults_;
+}
+
+void Narrator::noteCycle()
+{
+    CycleChange change;
+    change.seconds = std::round(world_.seconds() * 1000) / 1000;
+    change.firstEvent = timeline_.events().size();
+    if ((active_ || spawnClockDue_) && !ambushes_.empty()) {
+        const Ambush& ambush = ambushes_.back();
+        change.state = CycleChange::State::Active;
+        change.ambush = static_cast<int>(ambushes_.size()) - 1;
+        change.site = ambush.site ? siteName(ambush.site->group, ambush.site->row) : "";
+        change.since = ambush.start;
+    } else if (!triggered_.empty()) {
+        change.state = CycleChange::State::AfterDeath;
+        for (const SiteEntry& site : sites_) {
+            if (triggered_.contains(bitsOf(site.point)) && !earlierRowAtSamePoint(site.group, site.row))
+                change.triggered.push_back(siteName(site.group, site.row));
+        }
+        if (cooldown_.counting()) {
+            const long long minutes = countStart_ + cooldownMinutes_;
+            change.liveAgain = Stamp{0, static_cast<int>(minutes / kMinutesPerDay) + 1,
+                                     static_cast<int>(minutes % kMinutesPerDay / 60), static_cast<int>(minutes % 60)};
+        }
+    }
+    const CycleChange& last = cycle_.back();
+    if (change.state != last.state || change.ambush != last.ambush || change.triggered != last.triggered)
+        cycle_.push_back(std::move(change));
 }

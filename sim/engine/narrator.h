@@ -1,9 +1,12 @@
-// The event narrator: what the timeline and the JSON log say the plug-in did, read off the
-// natives it calls and what they answered, never off the world alone. An ambush is a run of
-// createPed calls at a site; a sequence of player lines is an approach, a victory or a departure
-// by what happened just before it. What the plug-in knows is kept from its answers: the hold and
-// the player's death as its last tick saw them, the ambush that blocks its scan, the sites it has
-// triggered, and its cooldown count from the clock readings it made.
+// The event narrator: the one that words the timeline and the JSON log. It listens to the world's
+// facts (a waypoint reached, a member fallen, a ped created, a line spoken, ...) and to every
+// native the plug-in calls with the world's answer, and says what the plug-in did, read off those
+// natives and answers, never off the world alone. An ambush is a run of createPed calls at a
+// site; a sequence of player lines is an approach, a victory or a departure by what happened
+// just before it. What the plug-in knows is kept here, from its answers, and nowhere else: the
+// hold and the player's death as its last tick saw them, which ambush each ped belongs to, the
+// ambush that blocks its scan, the sites it has triggered, and its cooldown count from the clock
+// readings it made. It writes nothing into the world.
 #pragma once
 
 #include <array>
@@ -16,9 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cooldown_count.h"
-#include "hookkit/names.h"
+#include "hookkit/protocol.h"
 #include "site_lookup.h"
-#include "site_names.h"
 #include "timeline.h"
 #include "world.h"
 
@@ -27,6 +29,7 @@ struct Ambush {
     std::optional<SiteRef> site;  // none if the peds appeared away from every site
     std::string model;
     std::size_t members = 0;
+    std::size_t inWorld = 0;          // its members not yet deleted
     long long clockMinutes = 0;   // in-game minutes since day 1 0:00 when it spawned
     Stamp start;
     std::optional<Stamp> victory;     // when its victory lines began
@@ -36,37 +39,82 @@ struct Ambush {
     int approachLines = 0, victoryLines = 0, departureLines = 0;
 };
 
-class Narrator {
+// The plug-in's cycle as the narrator knows it, from one change to the next: an ambush under way
+// (spawning, or active and blocking every site's scan); after the player's death purge, no ambush
+// but the sites triggered this cycle quiet until the cooldown resets; or every site live (before
+// the first ambush and after each reset).
+struct CycleChange {
+    enum class State { Live, Active, AfterDeath };
+    double seconds = 0;         // game time of the change
+    std::size_t firstEvent = 0; // the index of the first event logged in the new state
+    State state = State::Live;
+    int ambush = -1;            // Active: which ambush, from 0,
+    std::string site;           // ... its site ("" when away from every site)
+    Stamp since;                // ... and when it spawned
+    std::vector<std::string> triggered;  // AfterDeath: the sites triggered this cycle, in scan order
+    // AfterDeath: the in-game time from which the plug-in's cooldown count runs out at its next
+    // clock reading; none when no count runs.
+    std::optional<Stamp> liveAgain;
+};
+
+class Narrator final : public WorldListener {
 public:
     // `cooldownMinutes`: the variant's, at which the plug-in's count runs out.
-    Narrator(World& world, Timeline& timeline, const hookkit::NameBook& names, int cooldownMinutes);
+    Narrator(const World& world, Timeline& timeline, int cooldownMinutes);
 
     void emit(const std::string& kind, nlohmann::json fields, const std::string& line);
 
-    // The plug-in created `ped`, already in the world.
-    void onCreatePed(SimPed& ped);
-    // The plug-in deleted `ped`, already out of the world.
-    void onDeletePed(const SimPed& ped);
-    void onSpeech(std::uint32_t speaker, const std::string& line, std::uint32_t variation);
-    // The plug-in measured a distance to the point `at` gives. Inline, and the point only worked
-    // out when needed: the scan measures to every site each tick, and only the first scan after a
-    // death has anything to tell.
-    template <class Point>
-    void onDistanceTo(Point at)
+    // ---- The world's facts ----
+    void onWaypoint(const World&, std::size_t index) override;
+    void onPlayerDead(const World&) override;
+    void onPlayerRespawned(const World&) override;
+    void onHold(const World&, bool on) override;
+    void onSleep(const World&, const ScenarioEvent& event, long long minutes, const Stamp& before) override;
+    void onWake(const World&, long long minutes) override;
+    void onClockSetBack(const World&, const ScenarioEvent& event, long long minutes, const Stamp& before) override;
+    void onMemberDead(const World&, const SimPed& ped, const char* cause, int standing) override;
+    void onPedCreated(const World&, const SimPed& ped) override;
+    void onPedRemoved(const World&, const SimPed& ped) override;
+    void onSpeech(const World&, std::uint32_t speaker, const char* line, std::uint32_t variation) override;
+
+    // ---- The plug-in's natives, waits and faults ----
+    // A native and the world's answer. Inline: most natives tell nothing.
+    void onNative(const hookkit::Call& call, const hookkit::Answer& answer)
+    {
+        using hookkit::Native;
+        switch (call.id()) {
+        case Native::DistanceBetween: onDistance(call); break;
+        case Native::IsGameOnHold:
+            // The hold test begins every tick.
+            sawHold_ = answer.word != 0;
+            tickSawDead_ = false;
+            break;
+        case Native::IsPlayerDead: onPlayerDeadAnswer(answer.word != 0); break;
+        case Native::GetClockHours: clockHour_ = static_cast<std::int32_t>(answer.word); break;
+        case Native::GetClockMinutes: onClockMinutesAnswer(static_cast<std::int32_t>(answer.word)); break;
+        case Native::IsPedDead:
+        case Native::GetEntityModel:
+            // The plug-in looked at one of its members. Victory lines follow a look at every
+            // member and the oldest one's model; departure lines follow the deletion of a body
+            // directly.
+            bodyClearedAmbush_ = -2;
+            break;
+        default: break;
+        }
+    }
+    // A distanceBetween, whose answer tells nothing. Inline: it comes 87 times an idle tick, and
+    // its point is worked out only while a death has stopped the scan, since only the first scan
+    // after one has anything to tell.
+    void onDistance(const hookkit::Call& call)
     {
         if (stoppedByDeath_) [[unlikely]]
-            tellScanResumed(at());
+            tellScanResumed({call.f32(3), call.f32(4), call.f32(5)});
     }
     void onWait(unsigned long milliseconds);
-    // What the plug-in was told: the hold test that begins each tick, the player's death, and
-    // the two halves of a clock reading.
-    void onHoldAnswer(bool onHold);
-    void onPlayerDeadAnswer(bool dead);
-    void onClockHoursAnswer(int hour);
-    void onClockMinutesAnswer(int minute);
-    // The plug-in looked at one of its members (isPedDead, getEntityModel): whatever sequence
-    // follows, it does not follow a body's clearing directly.
-    void onMemberLookedAt();
+    // A protocol fault of the plug-in: the first kFaultsShown are told, every one counted.
+    static constexpr std::size_t kFaultsShown = 10;
+    void onFault(const std::string& what);
+
     // The frame is over: for each site the player is in reach of where no ambush spawned, says
     // why, once for as long as the reason holds. The frames, most of them, where no site is in
     // reach, as the finder tells without measuring, and no told reason is to forget, end here.
@@ -83,6 +131,16 @@ public:
     void flushMember();
 
     const std::vector<Ambush>& ambushes() const { return ambushes_; }
+    // The ambush the plug-in created the ped for, from 0; -1 for a ped it never created.
+    int ambushOf(std::uint32_t ped) const
+    {
+        const SimPed* found = world_.findPed(ped);
+        const std::size_t index = found != nullptr ? static_cast<std::size_t>(found - world_.peds().data()) : SIZE_MAX;
+        return index < ambushOfPed_.size() ? ambushOfPed_[index] : -1;
+    }
+    std::size_t faults() const { return faults_; }
+    // The plug-in's cycle, change by change, the first every site live at the start.
+    const std::vector<CycleChange>& cycle() const { return cycle_; }
     long long playerLines() const { return playerLines_; }
     long long memberLines() const { return memberLines_; }
     // The player's lines said as members appear, counted among playerLines().
@@ -102,6 +160,8 @@ private:
     };
 
     static const char* sequenceName(Sequence sequence);
+    void onPlayerDeadAnswer(bool dead);
+    void onClockMinutesAnswer(int minute);
     // Why `site`, in reach with the sites reach_ found, spawns nothing now. Cheap: it runs every
     // frame a site is in reach, and only a changed reason is told.
     QuietReason whyQuiet(std::size_t site) const;
@@ -113,18 +173,20 @@ private:
     long long clockMinutesTotal() const;
     std::string groupOfAmbush(int index) const;
     void onCooldownReset();
+    // Records the plug-in's cycle state if it has changed; the next event logged is its first.
+    void noteCycle();
     // A distance measured while the death purge stopped the scan: a site's is the scan back.
     void tellScanResumed(const Vec3& point);
 
-    World& world_;
+    const World& world_;
     Timeline& timeline_;
-    const hookkit::NameBook& names_;
     struct PointHash {
         std::size_t operator()(const std::array<std::uint32_t, 3>& bits) const noexcept;
     };
     std::unordered_set<std::array<std::uint32_t, 3>, PointHash> sitePoints_;  // every site, by its bits
 
     std::vector<Ambush> ambushes_;
+    std::vector<int> ambushOfPed_;  // the ambush each ped was created for, in the world's order of peds
     bool ambushOpen_ = false;          // createPeds of this tick join the last ambush
     std::uint32_t pendingMember_ = 0;  // created, reported once its set-up is done
     bool memberSetupOpen_ = false;     // a member was created and no line said since
@@ -143,6 +205,8 @@ private:
     bool stoppedByDeath_ = false;  // the death purge ended the block; the scan has not come back yet
     int clockHour_ = 0;            // the first half of a clock reading
     CooldownCount cooldown_;       // its cooldown count: from the spawn's reading to the cooldown
+    long long countStart_ = 0;     // the clock, in minutes since day 1 0:00, at the count's start
+    std::vector<CycleChange> cycle_;
 
     // Every site in scan order, what the player's reach of each has been told, and the sites
     // the plug-in has triggered since its last cooldown reset.
@@ -161,4 +225,5 @@ private:
     long long memberLines_ = 0;
     long long spawnLines_ = 0;
     long long deleted_ = 0;
+    std::size_t faults_ = 0;
 };

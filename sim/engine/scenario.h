@@ -1,28 +1,24 @@
 // A scenario for the simulated host: which plug-in variant runs, the seed, the clock, the
-// player's route and the timed events that happen to the world. Read from JSON and checked
-// whole before anything runs; the first fault found is reported as "<source>: <field>: <why>",
-// and events that cannot do what they say are kept as warnings in the same form.
+// player's route and the timed events that happen to the world. Read from a file and checked
+// whole before anything runs (scenario_file.h); the first fault found is reported as
+// "<source>: <field>: <why>", and events that cannot do what they say are kept as warnings in the
+// same form.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/types.h"
+#include "game_time.h"
 
 // A scenario that cannot be run; what() is one line naming the source and the field.
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Units per second of game time.
-constexpr double kWalkSpeed = 1.5;
-constexpr double kRideSpeed = 7.0;
-// A sleep runs the in-game clock this many minutes a frame (30 in-game minutes a second of game
-// time), as the game fast-forwards it; meanwhile the player and the fight stand still.
-constexpr int kSleepMinutesPerFrame = 1;
 
 struct Waypoint {
     Vec3 position{};
@@ -60,23 +56,17 @@ struct Scenario {
     std::vector<std::string> warnings;
 };
 
-// The event's name as a scenario writes it: "kill-members", "hold-on", ...
-const char* eventKindName(EventKind kind);
-
-// The variants the build makes, in hours.
-const std::vector<int>& knownVariantHours();
-
-// The distance between neighbouring floats at the largest coordinate of two points: the player's
-// position is single precision, so a frame's step may carry him up to that much further (or
-// nowhere, when the step is under it).
-double floatSpacing(const Vec3& a, const Vec3& b);
-
-// Parses and checks a scenario; throws ScenarioError.
-Scenario parseScenario(const std::string& text, const std::string& source);
-// Reads the file, then parses it; an unreadable file is a ScenarioError too.
-Scenario loadScenarioFile(const std::string& path);
-
-// The scenario built into the program, played when none is given.
-extern const char* const kDefaultScenarioJson;
-// The scenario format: every field, its unit and default, and an example (--help scenario).
-extern const char* const kScenarioReference;
+// Each event's name as a scenario writes it.
+inline constexpr std::pair<const char*, EventKind> kEventKinds[] = {
+    {"kill-members", EventKind::KillMembers}, {"kill-player", EventKind::KillPlayer},
+    {"respawn-player", EventKind::RespawnPlayer}, {"hold-on", EventKind::HoldOn},
+    {"hold-off", EventKind::HoldOff}, {"sleep", EventKind::Sleep},
+};
+constexpr const char* eventKindName(EventKind kind)
+{
+    for (const auto& [name, known] : kEventKinds) {
+        if (known == kind)
+            return name;
+    }
+    return "?";
+}

@@ -7,7 +7,7 @@
 
 #include "data/sites.h"
 #include "site_names.h"
-#include "timeline.h"
+#include "format.h"
 
 using nlohmann::json;
 

@@ -1,6 +1,5 @@
 // The scenario reader's tools: reading typed values out of the parsed document with errors that
-// name the field, the document parsed with duplicate keys refused, and the check of the event
-// plan against the route. Shared by the files of the scenario reader only.
+// name the field, and the document parsed with duplicate keys refused.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -44,9 +43,3 @@ private:
 
 // The document, with a key given twice in one object refused as the parser would keep the last.
 nlohmann::json parseDocument(const Reader& in, const std::string& text);
-
-// Follows the player's life and the hold through the events as the world will fire them: adds
-// the warnings of events that cannot do what they say, in file order, and refuses a hold that
-// keeps the run from ever finishing. `routeFrames` is the fewest frames of moving the route
-// can take.
-void checkEventPlan(const Reader& in, Scenario& scenario, double routeFrames);

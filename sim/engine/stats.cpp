@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "format.h"
+#include "site_names.h"
+
 namespace {
 
 constexpr double kCpuStepUs = 0.05;
@@ -25,11 +28,11 @@ struct Course {
     int standing = 0, dead = 0;
 };
 
-Course courseOf(const Ambush& ambush, int index, const World& world)
+Course courseOf(const Ambush& ambush, int index, const World& world, const Narrator& narrator)
 {
     Course course;
     for (const SimPed& ped : world.peds()) {
-        if (ped.ambush != index || ped.deleted)
+        if (narrator.ambushOf(ped.handle) != index || ped.deleted)
             continue;
         ++(ped.dead ? course.dead : course.standing);
     }
@@ -87,6 +90,7 @@ double CpuSample::percentile(double fraction) const
 void Stats::addScriptRun(long long natives)
 {
     ++scriptRuns_;
+    natives_ += natives;
     maxNatives_ = std::max(maxNatives_, natives);
 }
 
@@ -97,9 +101,8 @@ double threadCpuMicroseconds()
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, bool cut) const
+void Stats::summarize(const World& world, Narrator& narrator, Timeline& timeline, bool cut) const
 {
-    Narrator& narrator = host.narrator();
     narrator.flushMember();
     nlohmann::json left = nlohmann::json::array();
     long long created = 0;
@@ -107,7 +110,7 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, boo
         ++created;
         if (ped.deleted)
             continue;
-        left.push_back({{"ped", ped.handle}, {"alive", !ped.dead}, {"pos", point(ped.position)}, {"ambush", ped.ambush}});
+        left.push_back({{"ped", ped.handle}, {"alive", !ped.dead}, {"pos", point(ped.position)}, {"ambush", narrator.ambushOf(ped.handle)}});
         narrator.emit("left", {{"ped", ped.handle}, {"alive", !ped.dead}, {"pos", point(ped.position)}},
                       "member " + std::to_string(ped.handle) + " left in the world, " + (ped.dead ? "dead" : "standing") +
                           ", at " + place(ped.position));
@@ -117,7 +120,7 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, boo
     nlohmann::json ambushes = nlohmann::json::array();
     for (std::size_t i = 0; i < narrator.ambushes().size(); ++i) {
         const Ambush& ambush = narrator.ambushes()[i];
-        const Course course = courseOf(ambush, static_cast<int>(i), world);
+        const Course course = courseOf(ambush, static_cast<int>(i), world, narrator);
         nlohmann::json entry = {{"group", nullptr}, {"members", ambush.members}, {"start", formatClock(ambush.start)},
                                 {"outcome", course.outcome}, {"seconds", std::round(course.seconds * 10) / 10},
                                 {"lines", {{"approach", ambush.approachLines}, {"victory", ambush.victoryLines},
@@ -141,13 +144,13 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, boo
                       leftText;
     }
 
-    const double meanNatives = scriptRuns_ > 0 ? static_cast<double>(host.natives()) / scriptRuns_ : 0;
+    const double meanNatives = scriptRuns_ > 0 ? static_cast<double>(natives_) / scriptRuns_ : 0;
     // CPU time varies from run to run, so the logged event leaves it out.
     nlohmann::json summary = {{"ambushes", ambushes}, {"pedsCreated", created}, {"pedsDeleted", narrator.deleted()},
                               {"pedsLeft", left}, {"playerLines", narrator.playerLines()},
                               {"memberLines", narrator.memberLines()}, {"frames", world.frame()},
                               {"scriptRuns", scriptRuns_}, {"nativesPerRunMean", std::round(meanNatives * 10) / 10},
-                              {"nativesPerRunMax", maxNatives_}, {"faults", host.faultCount()}};
+                              {"nativesPerRunMax", maxNatives_}, {"faults", narrator.faults()}};
     if (cut)
         summary["cut"] = true;
     narrator.emit("summary", std::move(summary), cut ? "end of run, cut at the limit" : "end of scenario");
@@ -179,7 +182,7 @@ void Stats::summarize(const World& world, SimHost& host, Timeline& timeline, boo
                   "  protocol faults:    %zu",
                   narrator.ambushes().size(), created, narrator.deleted(), left.size(), narrator.playerLines(),
                   spawnLines.c_str(), narrator.memberLines(), world.frame(), formatGameTime(world.seconds()).c_str(), scriptRuns_,
-                  meanNatives, maxNatives_, cpu_.percentile(0.5), cpu_.percentile(0.99), timed, host.faultCount());
+                  meanNatives, maxNatives_, cpu_.percentile(0.5), cpu_.percentile(0.99), timed, narrator.faults());
     timeline.note(cut ? std::string(text) + "\n  cut:                at the limit of game time, before the scenario finished"
                       : std::string(text));
     if (!ambushText.empty())

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "answers.h"
+#include "narrator.h"
 #include "timeline.h"
 #include "world.h"
 
@@ -61,12 +61,13 @@ public:
     // One resumption of the script, and the natives it called.
     void addScriptRun(long long natives);
     CpuSample& cpu() { return cpu_; }
-    // Reports the peds left in the world, each ambush, then the summary, as events and as text;
-    // `cut` says the run was cut at the limit of game time.
-    void summarize(const World& world, SimHost& host, Timeline& timeline, bool cut) const;
+    // Reports the peds left in the world, each ambush, then the summary, through the narrator and
+    // as text; `cut` says the run was cut at the limit of game time.
+    void summarize(const World& world, Narrator& narrator, Timeline& timeline, bool cut) const;
 
 private:
     long long scriptRuns_ = 0;
+    long long natives_ = 0;
     long long maxNatives_ = 0;
     CpuSample cpu_;
 };

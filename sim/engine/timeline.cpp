@@ -5,40 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-std::string formatGameTime(double seconds)
-{
-    const auto tenths = static_cast<long long>(std::floor(seconds * 10 + 0.5));
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld", tenths / 36000, tenths / 600 % 60, tenths / 10 % 60,
-                  tenths % 10);
-    return text;
-}
-
-std::string formatClock(const Stamp& stamp)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "day %d %02d:%02d", stamp.day, stamp.hour, stamp.minute);
-    return text;
-}
-
-std::string formatCoordinate(double value)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string result = text;
-    while (!result.empty() && result.back() == '0')
-        result.pop_back();
-    if (!result.empty() && result.back() == '.')
-        result.pop_back();
-    if (result == "-0")
-        result = "0";
-    return result;
-}
-
-std::string place(const Vec3& p)
-{
-    return "(" + formatCoordinate(p.x) + ", " + formatCoordinate(p.y) + ", " + formatCoordinate(p.z) + ")";
-}
+#include "format.h"
 
 void Timeline::emit(const Stamp& stamp, const std::string& kind, nlohmann::json fields, const std::string& line)
 {

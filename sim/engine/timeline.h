@@ -9,14 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/types.h"
-
-// When an event happened: game time since the start, and the in-game clock.
-struct Stamp {
-    double seconds = 0;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-};
+#include "game_time.h"
 
 class Timeline {
 public:
@@ -47,16 +40,6 @@ private:
     std::vector<nlohmann::json> events_;
     std::vector<std::string> lines_;
 };
-
-// "1:02:03.4" for 3723.4 seconds.
-std::string formatGameTime(double seconds);
-// The in-game clock of a stamp: "day 1 10:25".
-std::string formatClock(const Stamp& stamp);
-
-// A coordinate with at most three decimals and no trailing zeros: "-857.478", "30".
-std::string formatCoordinate(double value);
-// A point as "(x, y, z)" with formatCoordinate.
-std::string place(const Vec3& p);
 
 // An event with its positions ("pos", "site", at any depth) as the shortest decimals that read
 // back as the same floats, as the event log writes them.

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "data/sites.h"
-#include "hostkit/geometry.h"
+#include "hookkit/geometry.h"
 #include "state/ambush_state.h"
 
-using hostkit::Native;
+using hookkit::Native;
 
 namespace {
 
@@ -21,7 +21,7 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-void SoakChecker::onNative(const World& world, const hostkit::Call& call, const hostkit::Answer& answer)
+void SoakChecker::onNative(const World& world, const hookkit::Call& call, const hookkit::Answer& answer)
 {
     ++natives_;
     if (unloading_) {
@@ -176,11 +176,11 @@ void SoakChecker::onDelete(const World& world, const std::uint32_t* handle)
     } else if (ped->dead) {
         ++figures_.bodiesCleared;
         // Until a departure sequence has waited, the pass's player position is the current one.
-        if (!tick_.waited && !(hostkit::hostDistance(world.player(), ped->position) > kBodyClearDistance))
+        if (!tick_.waited && !(hookkit::hostDistance(world.player(), ped->position) > kBodyClearDistance))
             fail(world, "a body within 100 of the player was cleared");
     } else {
         ++figures_.farPurged;
-        if (!(hostkit::hostDistance(world.player(), ped->position) > kFarPurgeDistance))
+        if (!(hookkit::hostDistance(world.player(), ped->position) > kFarPurgeDistance))
             fail(world, "a living member within 150 of the player was deleted");
     }
 }
@@ -204,7 +204,7 @@ void SoakChecker::endTick(const World& world)
                 const SimPed* ped = world.findPed(record.ped);
                 if (ped == nullptr)
                     continue;  // reported by the registry check
-                const float d = hostkit::hostDistance(world.player(), ped->position);
+                const float d = hookkit::hostDistance(world.player(), ped->position);
                 if (d > kFarPurgeDistance)
                     fail(world, "member " + std::to_string(record.ped) + " left registered farther than 150");
                 else if (ped->dead && d > kBodyClearDistance)

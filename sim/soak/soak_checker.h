@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "simhost/cooldown_count.h"
-#include "simhost/host.h"
+#include "engine/cooldown_count.h"
+#include "engine/simulation.h"
 
 class SoakChecker : public SimObserver {
 public:
@@ -24,7 +24,7 @@ public:
     // The first failures, each with the frame and clock it happened at.
     const std::vector<std::string>& failures() const { return failures_; }
 
-    void onNative(const World& world, const hostkit::Call& call, const hostkit::Answer& answer) override;
+    void onNative(const World& world, const hookkit::Call& call, const hookkit::Answer& answer) override;
     void onWait(const World& world, unsigned long milliseconds) override;
     void onFault(const World& world, const std::string& what) override { fail(world, "protocol fault: " + what); }
     void afterFrame(const World& world) override;

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "simhost/host.h"
+#include "engine/simulation.h"
 #include "soak_checker.h"
 #include "soak_scenario.h"
 #include "state/ambush_state.h"

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "data/sites.h"
-#include "simhost/world.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ Scenario makeSoakScenario(std::uint64_t seed, int variantHours, long long frames
     const int msPerMinute[] = {100, 250, 1000, 2000};
     scenario.msPerGameMinute = msPerMinute[std::uniform_int_distribution<int>(0, 3)(random)];
     scenario.fightSeconds = std::uniform_int_distribution<int>(0, 3)(random) * 3.0;  // 0: only scripted kills
-    const double totalSeconds = static_cast<double>(frames) / World::kFramesPerSecond;
+    const double totalSeconds = static_cast<double>(frames) / kFramesPerSecond;
     scenario.endSeconds = totalSeconds;
 
     // The route: mostly from a site to one of its near neighbours, sometimes across the map; ends

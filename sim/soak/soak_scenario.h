@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "simhost/scenario.h"
+#include "engine/scenario.h"
 
 // A scenario of `frames` frames on the variant of `variantHours`.
 Scenario makeSoakScenario(std::uint64_t seed, int variantHours, long long frames);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "data/sites.h"
+#include "engine/scenario_file.h"
 #include "engine/simulation.h"
 #include "hookkit/geometry.h"
 #include "data/radii.h"
+#include "engine/site_lookup.h"
 #include "engine/site_names.h"
 #include "soak/soak_scenario.h"
 #include "state/ambush_state.h"
@@ -63,7 +65,14 @@ public:
         }
         emittedBefore_ = timeline_.events().size();
     }
-    void onWait(const World& world, unsigned long) override { catchUpAll(world); }
+    void onWait(const World& world, unsigned long milliseconds) override
+    {
+        catchUpAll(world);
+        if (milliseconds == 0 && narrator_ != nullptr)
+            checkCycle(world);
+    }
+    // The narrator whose cycle state is checked at the end of each tick.
+    void watchCycle(const Narrator& narrator) { narrator_ = &narrator; }
     void afterFrame(const World& world) override { catchUpAll(world); }
 
     const std::vector<std::string>& failures() const { return failures_; }
@@ -171,14 +180,52 @@ private:
             fail(world, event, "not the plug-in's reason");
     }
 
+    // At the end of a tick the plug-in's flags are settled: its cycle state must be the narrator's
+    // (the replay page's header shows it). An ambush active blocks the scan; after a death purge
+    // none is, and the sites marked in the visited-site map are those the narrator lists; with
+    // every site live, none is marked.
+    void checkCycle(const World& world)
+    {
+        const CycleChange& now = narrator_->cycle().back();
+        std::vector<std::string> marked;
+        for (const SiteGroupRow& table : kSiteGroups) {
+            for (std::size_t row = 0; row < table.sites.size(); ++row) {
+                if (visited(table.sites[row]) && !earlierRowAtSamePoint(table.group, row))
+                    marked.push_back(siteName(table.group, row));
+            }
+        }
+        const char* wrong = nullptr;
+        switch (now.state) {
+        case CycleChange::State::Active:
+            if (!g_ambushActive)
+                wrong = "an ambush active, but the plug-in has none";
+            break;
+        case CycleChange::State::AfterDeath:
+            if (g_ambushActive || marked != now.triggered)
+                wrong = "no ambush and the sites triggered this cycle, but the plug-in differs";
+            break;
+        case CycleChange::State::Live:
+            if (g_ambushActive || !marked.empty())
+                wrong = "every site live, but the plug-in differs";
+            break;
+        }
+        if (wrong != nullptr && failures_.size() < 10)
+            failures_.push_back("frame " + std::to_string(world.frame()) + ": cycle: " + wrong);
+    }
+
     // An ambush ended by the player's death is one whose members the plug-in purged at a death,
     // unless its victory came first.
     void checkOutcomes(const World& world, const json& summary)
     {
+        std::map<std::uint32_t, int> ambushOf;  // by ped, as the log's created events give it
+        for (const json& event : timeline_.events()) {
+            if (event["event"] == "created")
+                ambushOf[event["ped"].get<std::uint32_t>()] = event["ambush"].get<int>();
+        }
         std::map<int, bool> purgedOf;
         for (const SimPed& ped : world.peds()) {
             if (ped.deleted && purged_.at(ped.handle))
-                purgedOf[ped.ambush] = true;
+                purgedOf[ambushOf.at(ped.handle)] = true;
         }
         const json& ambushes = summary["ambushes"];
         for (std::size_t i = 0; i < ambushes.size(); ++i) {
@@ -191,6 +238,7 @@ private:
     }
 
     const Timeline& timeline_;
+    const Narrator* narrator_ = nullptr;
     std::size_t checked_ = 0;
     std::size_t emittedBefore_ = 0;
     bool sawHold_ = false, sawDead_ = false, tickSawDead_ = false;
@@ -216,10 +264,11 @@ Checked playChecked(const Scenario& scenario)
     SimOptions options;
     options.dllMain = &DllMain;
     options.observer = &checker;
-    std::string error;
+    Simulation simulation(scenario, options, timeline);
+    checker.watchCycle(simulation.narrator());
     Checked result;
-    if (runSimulation(scenario, options, timeline, &error) != SimStatus::Done)
-        result.failures.push_back("the run failed: " + error);
+    if (simulation.run() != SimStatus::Done)
+        result.failures.push_back("the run failed: " + simulation.error());
     result.failures.insert(result.failures.end(), checker.failures().begin(), checker.failures().end());
     result.events = timeline.events();
     result.resets = checker.resets();

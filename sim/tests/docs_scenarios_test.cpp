@@ -102,6 +102,38 @@ TEST_F(SimShippedScenarioTest, ARespawnWithinTheLinesIsNoDeathToThePlugin)
     expectPedsAccountedFor(run.events);
 }
 
+// Swamp camps 0 and 1 on the 6 h variant: a death after the approach lines ends the first ambush;
+// back where he fell, the camp stays quiet for this cycle; the next camp's ambush, in the same
+// cycle, has no approach lines; after the reset in the sleep the third has them again.
+TEST_F(SimShippedScenarioTest, AfterADeathTheCycleGoesOnUntilTheReset)
+{
+    const SimRun run = playShipped("swamp-death.json");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::vector<std::string> told;
+    for (const json& event : run.events) {
+        const std::string kind = event["event"];
+        if (kind == "ambush")
+            told.push_back(kind + " " + event["group"].get<std::string>() + " " + std::to_string(event["row"].get<int>()));
+        else if (kind == "no-ambush")
+            told.push_back(kind + " " + event["reason"].get<std::string>());
+        else if (kind == "cooldown-reset" || kind == "scan-resumed" || kind == "player-dead" || kind == "player-respawned")
+            told.push_back(kind);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"ambush Swamp 0", "player-dead", "no-ambush dead", "player-respawned",
+                                              "scan-resumed", "no-ambush triggered", "ambush Swamp 1", "cooldown-reset",
+                                              "ambush Swamp 1"}));
+    const std::vector<json> summary = ofKind(run.events, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    const json& ambushes = summary[0]["ambushes"];
+    ASSERT_EQ(ambushes.size(), 3u);
+    const int approach = static_cast<int>(golden::sequence(golden::Kind::Approach, SiteGroup::Swamp).size());
+    EXPECT_EQ(ambushes[0]["lines"]["approach"], approach);
+    EXPECT_EQ(ambushes[1]["lines"]["approach"], 0);
+    EXPECT_EQ(ambushes[2]["lines"]["approach"], approach);
+    expectPedsAccountedFor(run.events);
+}
+
 // Bandito camp 0: a hold with one member standing stops the fight; the player dies after the
 // first victory line, the rest are still spoken, and only then are the bodies removed.
 TEST_F(SimShippedScenarioTest, LinesUnderWayOutlastTheHoldAndThePlayersDeath)

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "engine/simulation.h"
-#include "engine/scenario_limits.h"
+#include "engine/plan.h"
+#include "engine/scenario_file.h"
 #include "sim_run.h"
 #include "cli/svg_map.h"
 
 namespace {
 
-constexpr long long kFps = World::kFramesPerSecond;
+constexpr long long kFps = kFramesPerSecond;
 constexpr double kLimitSeconds = 30.0 * 24 * 3600;
 
 // A scenario of `fields`, standing at one place unless they give a route.
@@ -31,24 +32,24 @@ TEST(LeastGameTime, FindsWhatDecidesAndRefusesWhatCannotFinish)
         const char* field;     // what decides them
         bool withinLimit;
     };
-    const long long tail = World::kTailSeconds * kFps;
+    const long long tail = kTailSeconds * kFps;
     const std::string limit = std::to_string(static_cast<long long>(kLimitSeconds));
     const std::string oneMinuteShort = std::to_string(static_cast<long long>(kLimitSeconds) - 60);
     const std::vector<Case> cases = {
-        {"end at the limit", R"(, "end": )" + limit, World::kMaxFrames, "end", true},
+        {"end at the limit", R"(, "end": )" + limit, kMaxFrames, "end", true},
         {"end decides, whatever the route", R"(, "route": [{"pos": [0, 0, 0], "pause": 2592000}], "end": 10)",
          10 * kFps, "end", true},
         {"last event a minute short of the limit", R"(, "events": [{"at": )" + oneMinuteShort + R"(, "event": "hold-on"}, {"at": )" +
              oneMinuteShort + R"(, "event": "hold-off"}])",
-         World::kMaxFrames, "events[1]", true},
+         kMaxFrames, "events[1]", true},
         {"last event at the limit, no end", R"(, "events": [{"at": )" + limit + R"(, "event": "kill-player"}])",
-         World::kMaxFrames + tail, "events[0]", false},
+         kMaxFrames + tail, "events[0]", false},
         {"pause of the whole limit", R"(, "route": [{"pos": [0, 0, 0], "pause": 2592000}])",
-         World::kMaxFrames - 1 + tail, "route", false},
+         kMaxFrames - 1 + tail, "route", false},
         // 70 s of riding after a hold that lasts until a minute before the limit.
         {"hold delays the route", R"(, "route": [{"pos": [0, 0, 0]}, {"pos": [490, 0, 0]}], "events": [{"at": 0, "event": "hold-on"}, {"at": )" +
              oneMinuteShort + R"(, "event": "hold-off"}])",
-         World::kMaxFrames - tail + 70 * kFps - 1 + tail, "route", false},
+         kMaxFrames - tail + 70 * kFps - 1 + tail, "route", false},
         // A sleep of 720 h takes 43200 frames; the route stands still meanwhile.
         {"sleep delays the route", R"(, "route": [{"pos": [0, 0, 0]}, {"pos": [70, 0, 0]}], "events": [{"at": 0, "event": "sleep", "hours": 720}])",
          1 + 43200 + 10 * kFps - 1 + tail, "route", true},
@@ -182,7 +183,7 @@ TEST(FrameLimit, TheLeastGameTimeIsReachedByTheRun)
         const Scenario scenario = campRide(fields);
         const GameTimeNeeded needed = leastGameTime(scenario);
         EXPECT_EQ(needed.field, "route");
-        const Played run = play(scenario, World::kMaxFrames);
+        const Played run = play(scenario, kMaxFrames);
         ASSERT_EQ(run.status, SimStatus::Done) << run.error;
         const long long frames = run.events.back()["frames"].get<long long>();
         EXPECT_LE(needed.frames, frames);
@@ -191,7 +192,7 @@ TEST(FrameLimit, TheLeastGameTimeIsReachedByTheRun)
     const Scenario late = campRide(R"(, "events": [{"at": 250, "event": "kill-members"}])");
     const GameTimeNeeded needed = leastGameTime(late);
     EXPECT_EQ(needed.field, "events[0]");
-    EXPECT_EQ(needed.frames, (250 + World::kTailSeconds) * kFps);
+    EXPECT_EQ(needed.frames, (250 + kTailSeconds) * kFps);
     EXPECT_EQ(play(late, needed.frames).status, SimStatus::Done);
     EXPECT_EQ(play(late, needed.frames - 1).status, SimStatus::Cut);
 }

@@ -86,15 +86,19 @@ const SiteCircle* findSite(const Map& map, const std::string& name)
     return it == map.sites.end() ? nullptr : &*it;
 }
 
-// Distance in pixels from `p` to the drawn route, leg by leg.
-double distanceToRoute(Xy p, const std::vector<Xy>& route)
+// Distance in pixels from `p` to the drawn route, to the nearest of points taken along each leg at
+// most `step` pixels apart: a measure of its own, not the map's projection onto each leg, and short
+// of the true distance by at most step / 2.
+double distanceToRoute(Xy p, const std::vector<Xy>& route, double step)
 {
-    double best = INFINITY;
+    double best = std::hypot(p.x - route.front().x, p.y - route.front().y);
     for (std::size_t i = 0; i + 1 < route.size(); ++i) {
         const Xy a = route[i], b = route[i + 1];
-        const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-        const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-        best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+        const double points = std::max(1.0, std::ceil(std::hypot(b.x - a.x, b.y - a.y) / step));
+        for (double k = 1; k <= points; ++k) {
+            const double t = k / points;
+            best = std::min(best, std::hypot(p.x - (a.x + t * (b.x - a.x)), p.y - (a.y + t * (b.y - a.y))));
+        }
     }
     return best;
 }
@@ -238,7 +242,7 @@ TEST_F(SimMapTest, LabelsTheSitesNearTheRouteAndNoneFarFromIt)
 
     std::size_t far = 0;
     for (const SiteCircle& site : map.sites) {
-        const double units = distanceToRoute(site.at, map.route) / map.scale();
+        const double units = distanceToRoute(site.at, map.route, map.scale() / 2) / map.scale();
         if (units > 302) {
             ++far;
             EXPECT_FALSE(labelled.contains(site.name)) << site.name << " is " << units << " units from the route";

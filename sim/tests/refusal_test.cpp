@@ -94,8 +94,7 @@ const std::vector<Refusal>& refusals()
             "route": [{"pos": [0, 0, 0]}, {"pos": [1000, 0, 0], "speed": "walk"}],
             "events": [{"at": 1, "event": "kill-player"}, {"at": 2, "event": "respawn-player", "pos": [10, 0, 0]},
                        {"at": 5, "event": "hold-on"}]})",
-         "events[2]: hold-on puts the game on hold for good (no hold-off follows) before the route is done, so the "
-         "run could never finish"},
+         "events[2]: hold-on at 5 s" + kHoldForGood},
         // Warnings: events that cannot do what they say.
         {"after the end", withEvents(R"({"at": 20, "event": "kill-player"})", R"(, "end": 10)"),
          "events[0]: kill-player at 20 s comes after the end at 10 s and never happens" + kStrict},

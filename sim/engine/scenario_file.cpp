@@ -1,5 +1,5 @@
 // Scenario parsing: one reader per top-level field, in the order the fields are checked.
-#include "scenario.h"
+#include "scenario_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "campspawn_variants.h"
+#include "format.h"
+#include "plan.h"
 #include "scenario_reader.h"
-#include "world.h"
 
 using nlohmann::json;
 
@@ -20,12 +21,6 @@ namespace {
 // whole route at its speeds. It bounds how long a run can take.
 constexpr double kMaxGameSeconds = 30.0 * 24 * 3600;
 
-constexpr std::pair<const char*, EventKind> kEventKinds[] = {
-    {"kill-members", EventKind::KillMembers}, {"kill-player", EventKind::KillPlayer},
-    {"respawn-player", EventKind::RespawnPlayer}, {"hold-on", EventKind::HoldOn},
-    {"hold-off", EventKind::HoldOff}, {"sleep", EventKind::Sleep},
-};
-
 // "6h, 8h, 12h, 24h, 48h, 72h".
 std::string variantList()
 {
@@ -33,14 +28,6 @@ std::string variantList()
     for (const int hours : kVariantHours)
         list += (list.empty() ? "" : ", ") + std::to_string(hours) + "h";
     return list;
-}
-
-// "0.00167": small figures in messages, to three significant digits.
-std::string threeDigits(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
-    return text;
 }
 
 // Game time in seconds, within the 30 days a scenario may plan.
@@ -129,9 +116,9 @@ Waypoint readWaypoint(const Reader& in, const json& element, const std::string& 
     return waypoint;
 }
 
-// The route, and the fewest frames of moving it can take. A route longer than the 30 days is
-// refused, and so is a leg too slow to move the player.
-double readRoute(const Reader& in, const json& root, double defaultSpeed, Scenario& scenario)
+// The route. A route longer than the 30 days is refused, and so is a leg too slow to move the
+// player.
+void readRoute(const Reader& in, const json& root, double defaultSpeed, Scenario& scenario)
 {
     if (!root.contains("route"))
         in.fail("route", "missing (a list of waypoints, the first one the start)");
@@ -139,7 +126,6 @@ double readRoute(const Reader& in, const json& root, double defaultSpeed, Scenar
     if (!route.is_array() || route.empty())
         in.fail("route", "must be a non-empty list of waypoints");
     double routeSeconds = 0;
-    double routeFrames = 0;
     std::pair<std::string, std::string> tooFine;  // the first leg too slow to move: field, why
     for (std::size_t i = 0; i < route.size(); ++i) {
         const std::string field = "route[" + std::to_string(i) + "]";
@@ -152,18 +138,16 @@ double readRoute(const Reader& in, const json& root, double defaultSpeed, Scenar
             // The player's position is single precision: a frame's step moves each coordinate to
             // the nearest float, up to half a spacing off. A step below two spacings may not move
             // him at all, and then the leg never ends.
-            const double stride = waypoint.speed / World::kFramesPerSecond;
+            const double stride = waypoint.speed / kFramesPerSecond;
             const double spacing = floatSpacing(from, waypoint.position);
             if (leg > stride && stride < 2 * spacing && tooFine.first.empty())
                 tooFine = {route[i].contains("speed") ? field + ".speed" : "speed",
-                           threeDigits(waypoint.speed) + " units per second is too slow for the leg to " + field +
-                               ": a frame's step of " + threeDigits(stride) + " units is under twice the " +
-                               threeDigits(spacing) + " to which positions this far out are kept, and the player "
+                           formatNumber(waypoint.speed, NumberStyle::Figure) + " units per second is too slow for the leg to " + field +
+                               ": a frame's step of " + formatNumber(stride, NumberStyle::Figure) + " units is under twice the " +
+                               formatNumber(spacing, NumberStyle::Figure) + " to which positions this far out are kept, and the player "
                                "may never arrive"};
-            routeFrames += leg / (stride + spacing);
         }
         routeSeconds += waypoint.pauseSeconds;
-        routeFrames += std::max(0.0, waypoint.pauseSeconds * World::kFramesPerSecond - 1);
         scenario.route.push_back(waypoint);
     }
     if (routeSeconds > kMaxGameSeconds)
@@ -171,7 +155,6 @@ double readRoute(const Reader& in, const json& root, double defaultSpeed, Scenar
                              " days of game time at its speeds and pauses; at most 30");
     if (!tooFine.first.empty())
         in.fail(tooFine.first, tooFine.second);
-    return routeFrames;
 }
 
 EventKind readEventKind(const Reader& in, const json& value, const std::string& field)
@@ -193,7 +176,7 @@ double readSleepHours(const Reader& in, const json& value, const std::string& fi
     if (hours > 24 * 30)
         in.fail(field, "must be at most 720");
     if (std::llround(hours * 60) == 0)
-        in.fail(field, threeDigits(hours) + " is under half a minute and rounds to no sleep; a sleep lasts at least "
+        in.fail(field, formatNumber(hours, NumberStyle::Figure) + " is under half a minute and rounds to no sleep; a sleep lasts at least "
                                             "a minute");
     return hours;
 }
@@ -256,28 +239,6 @@ std::vector<ScenarioEvent> readEvents(const Reader& in, const json& events)
 
 }  // namespace
 
-const char* eventKindName(EventKind kind)
-{
-    for (const auto& [text, known] : kEventKinds) {
-        if (known == kind)
-            return text;
-    }
-    return "?";
-}
-
-double floatSpacing(const Vec3& a, const Vec3& b)
-{
-    const float largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
-                                    std::fabs(b.z)});
-    return double(std::nextafter(largest, INFINITY)) - largest;
-}
-
-const std::vector<int>& knownVariantHours()
-{
-    static const std::vector<int> hours(kVariantHours.begin(), kVariantHours.end());
-    return hours;
-}
-
 Scenario parseScenario(const std::string& text, const std::string& source)
 {
     const Reader in(source);
@@ -299,12 +260,12 @@ Scenario parseScenario(const std::string& text, const std::string& source)
     const double defaultSpeed = root.contains("speed") ? in.speed(root["speed"], "speed") : kRideSpeed;
     if (root.contains("fight"))
         readFight(in, root["fight"], scenario);
-    const double routeFrames = readRoute(in, root, defaultSpeed, scenario);
+    readRoute(in, root, defaultSpeed, scenario);
     if (root.contains("events"))
         scenario.events = readEvents(in, root["events"]);
     if (root.contains("end"))
         scenario.endSeconds = gameSeconds(in, root["end"], "end", false);
-    checkEventPlan(in, scenario, routeFrames);
+    checkEventPlan(scenario);
     return scenario;
 }
 
