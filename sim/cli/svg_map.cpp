@@ -496,7 +496,7 @@ std::string replayMapLegend()
     item("<circle r=\"7\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/>", "ambush, numbered in its site's label");
     for (const MarkerKind& kind : kMarkers)
         item(marker(kind, 0, 0, ""), kind.legend);
-    html << "<li class=\"note\">Circles: " << formatCoordinate(kTriggerRadius) << "-unit trigger radius. Labelled: sites within "
-         << formatCoordinate(kNearRouteUnits) << " units of the route.</li>\n";
+    html << "<li class=\"note\">Circles: " << formatNumber(kTriggerRadius) << "-unit trigger radius. Labelled: sites within "
+         << formatNumber(kNearRouteUnits) << " units of the route.</li>\n";
     return html.str();
 }
