@@ -113,11 +113,12 @@ def cycle_text(record):
         return (f"ambush #{record['ambush'] + 1} ({record['site'] or 'away from every site'}) "
                 f"active since {record['since']}")
     if record["state"] == "after-death":
+        death = "no ambush since the player's death"
         if not record["triggered"]:
-            return "since the player's death every site live"
+            return f"every site live; {death}"
         again = f" at {record['liveAgain']}" if record.get("liveAgain") else ""
-        return (f"since the player's death every site live but {', '.join(record['triggered'])} "
-                f"(triggered this cycle), quiet until the cooldown resets{again}")
+        return (f"every site live but {', '.join(record['triggered'])} (triggered this cycle) until the "
+                f"cooldown resets{again}; {death}")
     return "every site live"
 
 

@@ -89,9 +89,11 @@
       return "ambush #" + (r.ambush + 1) + " (" + (r.site || "away from every site") + ") active since " + r.since;
     }
     if (r.state === "after-death") {
-      if (r.triggered.length === 0) return "since the player's death every site live";
-      return "since the player's death every site live but " + r.triggered.join(", ") +
-        " (triggered this cycle), quiet until the cooldown resets" + (r.liveAgain ? " at " + r.liveAgain : "");
+      // What the sites do first, as a narrow header cuts the line short at its end.
+      const death = "no ambush since the player's death";
+      if (r.triggered.length === 0) return "every site live; " + death;
+      return "every site live but " + r.triggered.join(", ") + " (triggered this cycle) until the cooldown resets" +
+        (r.liveAgain ? " at " + r.liveAgain : "") + "; " + death;
     }
     return "every site live";
   }
