@@ -546,20 +546,23 @@ class Checker:
         hidden = b.js("return [...document.querySelectorAll('#events li')].filter((li) => li.hidden).map((li) => li.dataset.kind)")
         if len(hidden) != sum(e["event"] == "speech" for e in events) or set(hidden) - {"speech"}:
             self.fault(page, "unticking speech did not hide exactly the spoken lines")
-        # The step keys go from event to event of the kinds shown, and the one landed on is marked.
+        # The step keys go from event to event of the kinds shown, and the one landed on is marked
+        # (the keys pressed in the page, at once: the real keys are checked above).
         shown = [i for i, e in enumerate(events) if e["event"] != "speech"]
-        for key, start, order in ((Keys.ARROW_RIGHT, shown[0], shown[1:9]),
-                                  (Keys.ARROW_LEFT, shown[-1], list(reversed(shown[-9:-1])))):
-            b.js("window.replay.seekEvent(arguments[0])", start)
-            landed = []
-            for _ in order:
-                body.send_keys(key)
-                landed.append(b.js("""const li = document.querySelector('#events li.current');
-                                      return [window.replay.eventIndex, li && !li.hidden && Number(li.dataset.index)]"""))
+        for key, start, order in (("ArrowRight", shown[0], shown[1:9]), ("ArrowLeft", shown[-1], list(reversed(shown[-9:-1])))):
+            landed = b.js("""
+                window.replay.seekEvent(arguments[0]);
+                const landed = [];
+                for (let k = 0; k < arguments[1]; k++) {
+                  document.body.dispatchEvent(new KeyboardEvent('keydown', {key: arguments[2], bubbles: true}));
+                  const li = document.querySelector('#events li.current');
+                  landed.push([window.replay.eventIndex, li && !li.hidden && Number(li.dataset.index)]);
+                }
+                return landed;""", start, len(order), key)
             if landed != [[i, i] for i in order]:
                 wrong = next(((got, i) for got, i in zip(landed, order) if got != [i, i]))
-                self.fault(page, f"with speech hidden, {'right' if key == Keys.ARROW_RIGHT else 'left'} arrow landed on "
-                                 f"and marked {wrong[0]} where the next event shown is {wrong[1]}")
+                self.fault(page, f"with speech hidden, {key} landed on and marked {wrong[0]} where the next event "
+                                 f"shown is {wrong[1]}")
 
         # Skipping quiet stretches: from just after an event before a long gap, play lands a second
         # before the next event at once, even at 1x.
@@ -835,7 +838,7 @@ def main():
             fallen = [e for e in page.events if e["event"] == "member-dead"]
             site = next(e for e in page.events if e["event"] == "ambush")["site"]
             browser.open(page.html, round(fallen[1]["t"] + 1, 1))
-            browser.js("window.replay.zoomTo(arguments[0] + 14, arguments[1], 130);"
+            browser.js("window.replay.zoomTo(arguments[0] + 10, arguments[1], 190);"
                        "document.getElementById('rings').click()", *site[:2])
             browser.driver.save_screenshot(args.screenshot)
             print(f"screenshot written to {args.screenshot}")
