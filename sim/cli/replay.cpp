@@ -1,5 +1,5 @@
-// Assembles the replay page: the page's own files, the map as --map draws it, and the run's data
-// as one JSON block the page's script reads.
+// Assembles the replay page: the page's own files, the map drawn for it with its legend, and the
+// run's data as one JSON block the page's script reads.
 #include "replay.h"
 
 #include <cmath>
@@ -141,7 +141,8 @@ std::string fillPage(const std::vector<std::pair<std::string_view, std::string>>
 std::string replayHtml(const Scenario& scenario, const ReplayRun& run)
 {
     return fillPage({{"@REPLAY_STYLE@", std::string(kReplayStyle)},
-                     {"@REPLAY_MAP@", mapSvg(scenario, run.events)},
+                     {"@REPLAY_MAP@", mapSvg(scenario, run.events, MapUse::Replay)},
+                     {"@REPLAY_LEGEND@", replayMapLegend()},
                      {"@REPLAY_DATA@", dataBlock(scenario, run)},
                      {"@REPLAY_SCRIPT@", std::string(kReplayScript)}});
 }

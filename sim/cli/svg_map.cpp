@@ -163,13 +163,31 @@ std::string when(const nlohmann::json& event)
 
 // ---- Labels ----
 
+// An ambush a label names: its number in order, from 1, and the index of its event.
+struct LabelAmbush {
+    int number;
+    std::size_t event;
+};
+
 // A site's label: its group and rows (rows at one point share it), and the ambushes there.
 struct Label {
     Xy site;
     std::string group;
-    std::string rows;      // "5" or "5, 6"
-    std::string ambushes;  // "1, 2"; none for a row label, which gives way where an ambush label does not
-    std::string text() const { return group + " " + rows + (ambushes.empty() ? "" : ": ambush " + ambushes); }
+    std::string rows;                   // "5" or "5, 6"
+    std::vector<LabelAmbush> ambushes;  // none for a row label, which gives way where an ambush label does not
+    std::string name() const { return group + " " + rows; }
+    // The text that follows the name for the ambush at `i`: ": ambush 1", then ", 2".
+    std::string ambushText(std::size_t i) const
+    {
+        return (i == 0 ? ": ambush " : ", ") + std::to_string(ambushes[i].number);
+    }
+    std::string text() const
+    {
+        std::string text = name();
+        for (std::size_t i = 0; i < ambushes.size(); ++i)
+            text += ambushText(i);
+        return text;
+    }
 };
 
 struct Rect {
@@ -180,8 +198,9 @@ struct Rect {
 
 // Places each label at the first spot beside its site that stays on the map and clear of the
 // labels placed before it; an ambush label with no such spot takes the first, a row label is
-// left out.
-std::string placeLabels(const std::vector<Label>& labels, const Frame& f)
+// left out. The spots are kept for the whole text, ambushes to come included, so that the
+// replay's labels take the same places as the picture's.
+std::string placeLabels(const std::vector<Label>& labels, const Frame& f, MapUse use)
 {
     struct Spot {
         double dx, dy;  // from the site to the text's baseline start or end
@@ -211,8 +230,17 @@ std::string placeLabels(const std::vector<Label>& labels, const Frame& f)
             continue;
         const Spot& spot = clear == kSpots.end() ? kSpots.front() : *clear;
         placed.push_back(boxAt(spot));
-        svg << "<text x=\"" << num(x + spot.dx) << "\" y=\"" << num(y + spot.dy) << "\" font-size=\"" << fontPx << "\""
-            << (spot.end ? " text-anchor=\"end\"" : "") << ">" << escape(text) << "</text>\n";
+        const char* anchor = spot.end ? " text-anchor=\"end\"" : "";
+        if (use == MapUse::Picture) {
+            svg << "<text x=\"" << num(x + spot.dx) << "\" y=\"" << num(y + spot.dy) << "\" font-size=\"" << fontPx << "\""
+                << anchor << ">" << escape(text) << "</text>\n";
+            continue;
+        }
+        svg << "<text transform=\"translate(" << num(x) << "," << num(y) << ")\" x=\"" << num(spot.dx) << "\" y=\""
+            << num(spot.dy) << "\" font-size=\"" << fontPx << "\"" << anchor << ">" << escape(label.name());
+        for (std::size_t i = 0; i < label.ambushes.size(); ++i)
+            svg << "<tspan data-event=\"" << label.ambushes[i].event << "\">" << escape(label.ambushText(i)) << "</tspan>";
+        svg << "</text>\n";
     }
     svg << "</g>\n";
     return svg.str();
@@ -220,36 +248,49 @@ std::string placeLabels(const std::vector<Label>& labels, const Frame& f)
 
 // ---- Markers ----
 
-// What befell the player, marked where it happened.
+// What befell the player and the members, marked where it happened.
 struct MarkerKind {
     const char* event;
     const char* reason;  // the event's reason, if only some of the kind count
     const char* legend;
     const char* shape;   // about the origin
+    bool onPicture;      // drawn on --map's picture too, not only on the replay's map
 };
-constexpr std::array<MarkerKind, 4> kMarkers = {{
-    {"deleted", "body-cleared", "body cleared", R"(d="M-3 -3h6v6h-6z" fill="#6e6e6e")"},
-    {"player-dead", nullptr, "player dies", R"(d="M-6 -6L6 6M-6 6L6 -6" stroke="#8b1a1a" stroke-width="3" fill="none")"},
-    {"player-respawned", nullptr, "player respawns", R"(d="M0 -10L9 6h-18z" stroke="#1e8449" stroke-width="2" fill="none")"},
-    {"sleep", nullptr, "player sleeps", R"(d="M-5 -5h10l-10 10h10" stroke="#6c3483" stroke-width="2" fill="none")"},
+constexpr std::array<MarkerKind, 5> kMarkers = {{
+    {"deleted", "body-cleared", "body cleared", R"(d="M-3 -3h6v6h-6z" fill="#6e6e6e")", true},
+    {"player-dead", nullptr, "player dies", R"(d="M-6 -6L6 6M-6 6L6 -6" stroke="#8b1a1a" stroke-width="3" fill="none")", true},
+    {"player-respawned", nullptr, "player respawns", R"(d="M0 -10L9 6h-18z" stroke="#1e8449" stroke-width="2" fill="none")", true},
+    {"sleep", nullptr, "player sleeps", R"(d="M-5 -5h10l-10 10h10" stroke="#6c3483" stroke-width="2" fill="none")", true},
+    {"deleted", "straggler", "straggler removed", R"(d="M0 -5L5 0L0 5L-5 0z" stroke="#6e6e6e" stroke-width="1.5" fill="none")", false},
 }};
 
-std::string marker(const MarkerKind& kind, double x, double y, const std::string& title)
+bool drawnOn(const MarkerKind& kind, MapUse use) { return kind.onPicture || use == MapUse::Replay; }
+
+// ` data-event="i"` on the replay's map, nothing on the picture.
+std::string eventIndex(MapUse use, std::size_t i)
 {
-    std::string svg = "<path transform=\"translate(" + num(x) + "," + num(y) + ")\" " + kind.shape;
+    return use == MapUse::Replay ? " data-event=\"" + std::to_string(i) + "\"" : "";
+}
+
+std::string marker(const MarkerKind& kind, double x, double y, const std::string& title, const std::string& attributes = "")
+{
+    std::string svg = "<path transform=\"translate(" + num(x) + "," + num(y) + ")\"" + attributes + " " + kind.shape;
     return svg + (title.empty() ? "/>" : "><title>" + title + "</title></path>") + "\n";
 }
 
-std::string markers(const std::vector<nlohmann::json>& events, const Frame& f)
+std::string markers(const std::vector<nlohmann::json>& events, const Frame& f, MapUse use)
 {
     std::string svg;
     for (const MarkerKind& kind : kMarkers) {
-        for (const nlohmann::json& event : events) {
+        if (!drawnOn(kind, use))
+            continue;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const nlohmann::json& event = events[i];
             const std::optional<Xy> at = placeOf(event);
             if (!at || event.value("event", "") != kind.event || (kind.reason && event.value("reason", "") != kind.reason))
                 continue;
             const std::string who = event.contains("ped") ? "member " + std::to_string(event.value("ped", 0)) + ", " : "";
-            svg += marker(kind, f.x(at->x), f.y(at->y), std::string(kind.legend) + ": " + who + when(event));
+            svg += marker(kind, f.x(at->x), f.y(at->y), std::string(kind.legend) + ": " + who + when(event), eventIndex(use, i));
         }
     }
     return svg;
@@ -257,7 +298,8 @@ std::string markers(const std::vector<nlohmann::json>& events, const Frame& f)
 
 // ---- Legend ----
 
-// A round length (1, 2 or 5 times a power of ten units) that is at most `maxPx` long.
+// A round length (1, 2 or 5 times a power of ten units) that is at most `maxPx` long. The replay
+// page's scale bar rounds its length the same way, in replay.js.
 double scaleBarUnits(double scale, double maxPx)
 {
     const double most = maxPx / scale;
@@ -293,8 +335,10 @@ std::string legend(const Frame& f)
           "route");
     entry("<circle cx=\"" + num(x + 8) + "\" cy=\"" + num(y) + "\" r=\"7\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/>",
           "ambush, numbered in order");
-    for (const MarkerKind& kind : kMarkers)
-        entry(marker(kind, x + 8, y, ""), kind.legend);
+    for (const MarkerKind& kind : kMarkers) {
+        if (kind.onPicture)
+            entry(marker(kind, x + 8, y, ""), kind.legend);
+    }
 
     svg << "<text x=\"10\" y=\"" << num(top + 74) << "\">Circles: " << formatNumber(kTriggerRadius)
         << "-unit trigger radius. Labelled: sites within " << formatNumber(kNearRouteUnits)
@@ -325,18 +369,28 @@ MapTransform mapTransform(const Scenario& scenario, const std::vector<nlohmann::
     return {f.view.minX, f.view.maxY, f.scale, kTitlePx};
 }
 
-std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events)
+std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events, MapUse use)
 {
     const std::vector<Xy> route = routeOf(scenario);
     const Frame f = chooseFrame(route, events);
-    const double height = kTitlePx + f.height() + kLegendPx;
+    const bool picture = use == MapUse::Picture;
 
     std::ostringstream svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(kWidthPx) << "\" height=\"" << num(height)
-        << "\" viewBox=\"0 0 " << num(kWidthPx) << " " << num(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    svg << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackground << "\"/>\n";
-    svg << "<text x=\"10\" y=\"20\" font-size=\"15\">" << escape(scenario.name.empty() ? scenario.source : scenario.name)
-        << " (" << scenario.variantHours << " h variant)</text>\n";
+    if (picture) {
+        const double height = kTitlePx + f.height() + kLegendPx;
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(kWidthPx) << "\" height=\"" << num(height)
+            << "\" viewBox=\"0 0 " << num(kWidthPx) << " " << num(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+        svg << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackground << "\"/>\n";
+        svg << "<text x=\"10\" y=\"20\" font-size=\"15\">" << escape(scenario.name.empty() ? scenario.source : scenario.name)
+            << " (" << scenario.variantHours << " h variant)</text>\n";
+    } else {
+        // The map area alone, in the picture's coordinates, so that one transform serves both.
+        svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(kWidthPx) << "\" height=\"" << num(f.height())
+            << "\" viewBox=\"0 " << num(kTitlePx) << " " << num(kWidthPx) << " " << num(f.height())
+            << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+        svg << "<rect x=\"0\" y=\"" << num(kTitlePx) << "\" width=\"" << num(f.width()) << "\" height=\"" << num(f.height())
+            << "\" fill=\"" << kBackground << "\"/>\n";
+    }
     svg << "<clipPath id=\"map\"><rect x=\"0\" y=\"" << num(kTitlePx) << "\" width=\"" << num(f.width())
         << "\" height=\"" << num(f.height()) << "\"/></clipPath>\n";
     svg << "<g clip-path=\"url(#map)\">\n";
@@ -358,13 +412,13 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
                 << "<title>" << name << "</title></circle>"
                 << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\"1.5\" stroke=\"none\"/>\n";
             if (const double d = distanceToRoute(s, route); d <= kNearRouteUnits)
-                nearRoute.push_back({d, Label{s, siteGroupName(group), std::to_string(i), ""}});
+                nearRoute.push_back({d, Label{s, siteGroupName(group), std::to_string(i), {}}});
         }
         svg << "</g>\n";
     }
 
     // The route, start to end.
-    svg << "<polyline fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"2\" stroke-dasharray=\"6 3\" points=\"";
+    svg << "<polyline" << (picture ? "" : " class=\"plan\"") << " fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"2\" stroke-dasharray=\"6 3\" points=\"";
     for (const Xy p : route)
         svg << num(f.x(p.x)) << "," << num(f.y(p.y)) << " ";
     svg << "\"/>\n";
@@ -372,26 +426,27 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
         << "\" r=\"4\" fill=\"#1f4e9c\"><title>start</title></circle>\n";
 
     // What befell the player, under the ambush rings so that no marker hides a ring.
-    svg << markers(events, f);
+    svg << markers(events, f, use);
 
     // Ambushes: a ring around the site for each one that spawned there, numbered in order, and
     // one label per site naming its ambushes, so repeats at a site do not print over each other.
     std::vector<Label> labels;
     int count = 0;
-    for (const nlohmann::json& event : events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const nlohmann::json& event = events[i];
         if (event.value("event", "") != "ambush" || !event.contains("site"))
             continue;
         ++count;
         const Xy site = *placeOf(event);
         const std::string group = event.value("group", ""), row = std::to_string(event.value("row", 0));
-        svg << "<circle cx=\"" << num(f.x(site.x)) << "\" cy=\"" << num(f.y(site.y)) << "\" r=\"" << num(7 + 3 * count)
-            << "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"><title>ambush " << count << ": " << escape(group) << " " << row
-            << " at " << when(event) << "</title></circle>\n";
+        svg << "<circle" << eventIndex(use, i) << " cx=\"" << num(f.x(site.x)) << "\" cy=\"" << num(f.y(site.y)) << "\" r=\""
+            << num(7 + 3 * count) << "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"><title>ambush " << count << ": "
+            << escape(group) << " " << row << " at " << when(event) << "</title></circle>\n";
         const auto label = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.site == site; });
         if (label == labels.end())
-            labels.push_back({site, group, row, std::to_string(count)});
+            labels.push_back({site, group, row, {{count, i}}});
         else
-            label->ambushes += ", " + std::to_string(count);
+            label->ambushes.push_back({count, i});
     }
 
     // Row labels after the ambush labels; rows that share a point share a label.
@@ -405,18 +460,43 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
             label->rows += ", " + row.rows;
     }
 
-    svg << placeLabels(labels, f);
+    svg << placeLabels(labels, f, use);
     svg << "</g>\n";
     svg << "<rect x=\"0\" y=\"" << num(kTitlePx) << "\" width=\"" << num(f.width()) << "\" height=\"" << num(f.height())
         << "\" fill=\"none\" stroke=\"#b8ad98\"/>\n";
     // A run cut at the limit of game time says so across the map's top, over what is drawn there.
-    for (const nlohmann::json& event : events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const nlohmann::json& event = events[i];
         if (event.value("event", "") == "cut")
-            svg << "<text x=\"10\" y=\"" << num(kTitlePx + 18) << "\" font-size=\"13\" fill=\"#8b1a1a\" stroke=\""
+            svg << "<text" << eventIndex(use, i) << " x=\"10\" y=\"" << num(kTitlePx + 18) << "\" font-size=\"13\" fill=\"#8b1a1a\" stroke=\""
                 << kBackground << "\" stroke-width=\"3\" paint-order=\"stroke\">Run cut at the limit of game time on "
                 << when(event) << ", before the scenario finished</text>\n";
     }
-    svg << legend(f);
+    if (picture)
+        svg << legend(f);
     svg << "</svg>\n";
     return svg.str();
+}
+
+std::string replayMapLegend()
+{
+    std::ostringstream html;
+    auto item = [&](const std::string& symbol, const std::string& text) {
+        html << "<li><svg viewBox=\"-11 -11 22 22\" aria-hidden=\"true\">" << symbol << "</svg>" << text << "</li>\n";
+    };
+    for (const SiteGroupRow& table : kSiteGroups) {
+        const char* colour = kGroupColours[static_cast<std::size_t>(table.group)];
+        item("<circle r=\"8\" fill=\"" + std::string(colour) + "\" fill-opacity=\"0.15\" stroke=\"" + colour +
+                 "\" stroke-width=\"0.8\"/><circle r=\"1.5\" fill=\"" + colour + "\"/>",
+             std::string(siteGroupName(table.group)) + " (" + std::to_string(table.sites.size()) + ")");
+    }
+    item("<circle r=\"4\" fill=\"#1f4e9c\"/>", "start");
+    item("<line x1=\"-11\" y1=\"0\" x2=\"11\" y2=\"0\" stroke=\"#1f4e9c\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>",
+         "route as planned");
+    item("<circle r=\"7\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/>", "ambush, numbered in its site's label");
+    for (const MarkerKind& kind : kMarkers)
+        item(marker(kind, 0, 0, ""), kind.legend);
+    html << "<li class=\"note\">Circles: " << formatNumber(kTriggerRadius) << "-unit trigger radius. Labelled: sites within "
+         << formatNumber(kNearRouteUnits) << " units of the route.</li>\n";
+    return html.str();
 }

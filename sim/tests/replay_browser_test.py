@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Opens the replay page of every shipped scenario in headless Chromium and checks what it shows
-against the run's event log: member markers, the player, the clock, the caption, the controls.
+against the run's event log and the page's data: member markers, the player and his path, the
+marks of events, the clock, the cycle's state, the caption, the controls.
 
   replay_browser_test.py --sim SIM --scenarios DIR --work DIR           the checks
   replay_browser_test.py --sim SIM --scenarios DIR --work DIR --bench   time to become usable
@@ -32,6 +33,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 PX_TOLERANCE = 1.0  # screen pixels between a marker's centre and where the log puts it
+FORMATION_UNITS = 4  # members appear at most this far from their site
 
 
 class Browser:
@@ -52,9 +54,12 @@ class Browser:
         self.driver.set_page_load_timeout(60)
         self.driver.set_script_timeout(60)
 
-    def open(self, path, moment=None):
-        """Loads the page from disk and waits until it is usable; returns its console messages."""
-        url = pathlib.Path(path).resolve().as_uri() + (f"#t={moment}" if moment is not None else "")
+    def open(self, path, moment=None, anchor=False):
+        """Loads the page from disk, at a moment in game seconds or at an address fragment, and
+        waits until it is usable; returns its console messages."""
+        url = pathlib.Path(path).resolve().as_uri()
+        if moment is not None:
+            url += "#" + moment if anchor else f"#t={moment}"
         self.driver.get("about:blank")
         self.driver.get(url)
         WebDriverWait(self.driver, 30).until(lambda d: d.execute_script("return !!(window.replay && window.replay.ready)"))
@@ -86,8 +91,45 @@ return {
   caption: caption.hidden ? null : caption.dataset.line,
   playerState: document.getElementById('player-state').textContent,
   cycle: document.getElementById('cycle').textContent,
+  path: document.getElementById('path').getAttribute('d'),
 };
 """
+
+# The events whose marks the page shows at the moment it is at: the data-event of every mark on
+# the map that is displayed.
+SHOWN_MARKS = """
+return [...document.querySelectorAll('#map-host > svg [data-event]')]
+  .filter((el) => getComputedStyle(el).display !== 'none').map((el) => Number(el.dataset.event));
+"""
+
+# Events that leave a mark on the map where they happened, from the event on.
+MARK_KINDS = {"ambush", "player-dead", "player-respawned", "sleep", "cut"}
+MARKED_DELETIONS = {"body-cleared", "straggler"}
+
+
+def cycle_text(record):
+    """The header's line for one of the data block's cycle records."""
+    if record["state"] == "active":
+        return (f"ambush #{record['ambush'] + 1} ({record['site'] or 'away from every site'}) "
+                f"active since {record['since']}")
+    if record["state"] == "after-death":
+        death = "no ambush since the player's death"
+        if not record["triggered"]:
+            return f"every site live; {death}"
+        again = f" at {record['liveAgain']}" if record.get("liveAgain") else ""
+        return (f"every site live but {', '.join(record['triggered'])} (triggered this cycle) until the "
+                f"cooldown resets{again}; {death}")
+    return "every site live"
+
+
+def path_points(d):
+    """A path's 'M x y L x y ...' as a list of subpaths, each a list of points."""
+    subpaths = []
+    for command, x, y in re.findall(r"([ML])\s*(-?[0-9.]+)[ ,](-?[0-9.]+)", d):
+        if command == "M":
+            subpaths.append([])
+        subpaths[-1].append((float(x), float(y)))
+    return subpaths
 
 
 class Page:
@@ -170,21 +212,41 @@ class Page:
         return samples
 
     def status_after(self):
-        """After each event: on hold, asleep, and the cycle's state, as the log tells them."""
+        """After each event: on hold and asleep, as the log tells them."""
         hold = asleep = False
-        active = None
         for e in self.events:
             kind = e["event"]
             if kind in ("hold-on", "hold-off"):
                 hold = kind == "hold-on"
             elif kind in ("sleep", "wake"):
                 asleep = kind == "sleep"
-            elif kind == "ambush":
-                site = f"{e['group']} {e['row']}" if e.get("group") else "no site"
-                active = f"ambush #{e['ambush'] + 1} ({site}) active since day {e['day']} {e['clock']}"
-            elif kind in ("cooldown-reset", "scan-resumed"):
-                active = None
-            yield [hold, asleep, active or "every site live"]
+            yield [hold, asleep]
+
+    def cycle_at_event(self, i):
+        """The plug-in's cycle at event i, as the simulator recorded it: the last change with no
+        more than i events before it."""
+        return [r for r in self.data["cycle"] if r["n"] <= i][-1]
+
+    def cycle_at_time(self, t):
+        return [r for r in self.data["cycle"] if r["t"] <= t + 1e-9][-1]
+
+    def marked(self):
+        """The indices of the events that leave a mark on the map."""
+        return {i for i, e in enumerate(self.events) if e["event"] in MARK_KINDS or (
+            e["event"] == "deleted" and e["reason"] in MARKED_DELETIONS)}
+
+    def travelled(self, t):
+        """The player's path up to t from the track, in the map's pixels: a new subpath where the
+        track puts him somewhere else at one moment, the last point where he is at t."""
+        track = self.data["track"]
+        subpaths = []
+        for i, (when, x, y) in enumerate(track):
+            if when > t + 1e-9:
+                break
+            if i == 0 or when == track[i - 1][0]:
+                subpaths.append([])
+            subpaths[-1].append(self.to_svg((x, y)))
+        return subpaths
 
     def last_at(self, t):
         found = -1
@@ -257,6 +319,57 @@ class Checker:
         if state["player"]["dead"] != dead:
             self.fault(page, f"{where}: the player is shown {'dead' if state['player']['dead'] else 'alive'}")
 
+    def check_path(self, page, state, where):
+        """The path travelled is the track up to the moment, broken where he was put somewhere
+        else, and ends at the player's marker."""
+        drawn = path_points(state["path"])
+        want = page.travelled(state["t"])
+        if not drawn or not want:
+            self.fault(page, f"{where}: the path travelled is {state['path']!r}")
+            return
+        end = drawn[-1].pop()
+        if math.dist(page.to_screen(state["ctm"], end), state["player"]["at"]) > PX_TOLERANCE:
+            self.fault(page, f"{where}: the path travelled ends at {end}, not at the player")
+        if [len(p) for p in drawn] != [len(p) for p in want] or any(
+                math.dist(a, b) > 0.075 for p, q in zip(drawn, want) for a, b in zip(p, q)):
+            self.fault(page, f"{where}: the path travelled is {drawn}, the track's up to here {want}")
+
+    def check_marks(self, page):
+        """Each mark of an event on the map stands at its event's place; the page shows it from
+        its event on and not before, at each event and a moment after it."""
+        marked = page.marked()
+        drawn = {int(i) for i in re.findall(r'data-event="([0-9]+)"', page.text)}
+        if drawn != marked:
+            self.fault(page, f"marks drawn for events {sorted(drawn)}, the log's events that leave one "
+                             f"are {sorted(marked)}")
+        number = r"(-?[0-9.]+)"
+        for kind, pattern in (
+                ("marker", rf'<path transform="translate\({number},{number}\)" data-event="([0-9]+)"'),
+                ("ring", rf'<circle data-event="([0-9]+)" cx="{number}" cy="{number}"'),
+                ("label", rf'<text transform="translate\({number},{number}\)"[^>]*>[^<]*<tspan data-event="([0-9]+)"')):
+            for match in re.finditer(pattern, page.text):
+                values = match.groups()
+                i, x, y = (values[0], values[1], values[2]) if kind == "ring" else (values[2], values[0], values[1])
+                e = page.events[int(i)]
+                want = page.to_svg(e.get("pos") or e["site"])
+                if math.dist((float(x), float(y)), want) > 0.075:
+                    self.fault(page, f"the {kind} of event {i} ({e['event']}) is drawn at {x}, {y}, its place is {want}")
+        shown = self.browser.js("""
+            const out = [];
+            for (let i = 0; i < window.replay.events.length; i++) {
+              window.replay.seekEvent(i);
+              const at = new Function(arguments[0])();
+              window.replay.seek(window.replay.events[i].t + 0.001);
+              out.push([at, new Function(arguments[0])()]);
+            }
+            return out;""", SHOWN_MARKS)
+        for i, (at, after) in enumerate(shown):
+            for where, last, marks in (("at", i, at), ("just after", page.last_at(page.events[i]["t"] + 0.001), after)):
+                want = {j for j in marked if j <= last}
+                if set(marks) != want:
+                    self.fault(page, f"{where} event {i} ({page.events[i]['event']}): marks shown for events "
+                                     f"{sorted(set(marks))}, not {sorted(want)}")
+
     def check_scenario(self, page):
         b = self.browser
         self.console(page, b.open(page.html), "on load")
@@ -293,7 +406,9 @@ class Checker:
         end = b.js("return window.replay.end")
         for k in range(41):
             t = round(end * k / 40, 3)
-            self.check_player(page, self.state_at(t), f"at {t}")
+            state = self.state_at(t)
+            self.check_player(page, state, f"at {t}")
+            self.check_path(page, state, f"at {t}")
         for i, e in enumerate(page.events):
             if e["event"] in ("waypoint", "player-dead", "player-respawned"):
                 state = self.state_at_event(i)
@@ -312,26 +427,44 @@ class Checker:
             at = page.to_world(state["ctm"], state["player"]["at"])
             if math.dist(at, want) > 1.0:
                 self.fault(page, f"at {moment}: player at {at}, his pace puts him at {want}")
+        # A respawn elsewhere is a jump: the path starts again where he was put.
+        state = self.state_at(end)
+        for i, e in enumerate(page.events):
+            dead = next((d for d in reversed(page.events[:i]) if d["event"] == "player-dead"), None)
+            if e["event"] == "player-respawned" and dead and math.dist(e["pos"][:2], dead["pos"][:2]) > 1:
+                starts = [page.to_world(state["ctm"], page.to_screen(state["ctm"], p[0])) for p in path_points(state["path"])]
+                if not any(math.dist(s, e["pos"][:2]) < 1 for s in starts):
+                    self.fault(page, f"the path travelled does not start again at the respawn of event {i}")
+
+        self.check_marks(page)
 
         # The clock at every event, and a millisecond later, within the event's frame, where the
         # page reads it from the clock's changes. A sleep is logged before the first minute its
-        # frame fast-forwards.
+        # frame fast-forwards. The cycle's state at each, as the simulator recorded it.
         clocks = b.js("""
             const out = [];
             const clock = () => document.getElementById('clock').textContent;
             const shown = (id) => !document.getElementById(id).hidden;
+            const cycle = () => document.getElementById('cycle').textContent;
             for (let i = 0; i < window.replay.events.length; i++) {
               window.replay.seekEvent(i);
               const at = clock();
-              const status = [shown('hold'), shown('sleep'), document.getElementById('cycle').textContent];
+              const status = [shown('hold'), shown('sleep')];
+              const cycleAt = cycle();
               window.replay.seek(window.replay.events[i].t + 0.001);
-              out.push([at, clock(), status]);
+              out.push([at, clock(), status, cycleAt, cycle()]);
             }
             return out;""")
         for i, status in enumerate(page.status_after()):
             if i < len(clocks) and clocks[i][2] != status:
-                self.fault(page, f"at event {i} ({page.events[i]['event']}): hold, sleep and cycle shown as "
+                self.fault(page, f"at event {i} ({page.events[i]['event']}): hold and sleep shown as "
                                  f"{clocks[i][2]}, the log says {status}")
+        for i, e in enumerate(page.events[: len(clocks)]):
+            for where, shown, record in (("at", clocks[i][3], page.cycle_at_event(i)),
+                                         ("just after", clocks[i][4], page.cycle_at_time(e["t"] + 0.001))):
+                if shown != cycle_text(record):
+                    self.fault(page, f"{where} event {i} ({e['event']}): the cycle shown as {shown!r}, "
+                                     f"the simulator's is {record}")
         for i, e in enumerate(page.events[: len(clocks)]):
             logged = f"day {e['day']} {e['clock']}"
             if clocks[i][0] != logged:
@@ -413,6 +546,23 @@ class Checker:
         hidden = b.js("return [...document.querySelectorAll('#events li')].filter((li) => li.hidden).map((li) => li.dataset.kind)")
         if len(hidden) != sum(e["event"] == "speech" for e in events) or set(hidden) - {"speech"}:
             self.fault(page, "unticking speech did not hide exactly the spoken lines")
+        # The step keys go from event to event of the kinds shown, and the one landed on is marked
+        # (the keys pressed in the page, at once: the real keys are checked above).
+        shown = [i for i, e in enumerate(events) if e["event"] != "speech"]
+        for key, start, order in (("ArrowRight", shown[0], shown[1:9]), ("ArrowLeft", shown[-1], list(reversed(shown[-9:-1])))):
+            landed = b.js("""
+                window.replay.seekEvent(arguments[0]);
+                const landed = [];
+                for (let k = 0; k < arguments[1]; k++) {
+                  document.body.dispatchEvent(new KeyboardEvent('keydown', {key: arguments[2], bubbles: true}));
+                  const li = document.querySelector('#events li.current');
+                  landed.push([window.replay.eventIndex, li && !li.hidden && Number(li.dataset.index)]);
+                }
+                return landed;""", start, len(order), key)
+            if landed != [[i, i] for i in order]:
+                wrong = next(((got, i) for got, i in zip(landed, order) if got != [i, i]))
+                self.fault(page, f"with speech hidden, {key} landed on and marked {wrong[0]} where the next event "
+                                 f"shown is {wrong[1]}")
 
         # Skipping quiet stretches: from just after an event before a long gap, play lands a second
         # before the next event at once, even at 1x.
@@ -456,6 +606,7 @@ class Checker:
             self.fault(page, f"#t={moment} opened at {b.js('return window.replay.time')}")
 
 
+
 def distance_to_segment(p, a, b):
     dx, dy = b[0] - a[0], b[1] - a[1]
     length2 = dx * dx + dy * dy
@@ -493,6 +644,149 @@ def check_lines_over_a_dead_player(checker, page):
         checker.fault(page, f"at {moment} the caption is {state['caption']}, the line spoken {line['line']}")
     if not state["player"]["dead"] or state["playerState"] != "player dead":
         checker.fault(page, f"at {moment} the player is not shown dead")
+
+
+# Screen rectangles of the page's furniture, of the player, and the map's labels with the sites
+# they belong to.
+READ_VIEW = """
+const rect = (el) => { const r = el.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+const svg = document.querySelector('#map-host > svg');
+const m = svg.getScreenCTM();
+return {
+  ctm: [m.a, m.b, m.c, m.d, m.e, m.f],
+  host: rect(document.getElementById('map-host')),
+  area: rect(document.getElementById('map-area')),
+  legend: rect(document.getElementById('legend')),
+  scale: rect(document.getElementById('live-scale')),
+  scaleLine: document.getElementById('scale-line').getBoundingClientRect().width,
+  scaleText: document.getElementById('scale-text').textContent,
+  player: rect(document.getElementById('player')),
+  labels: [...svg.querySelectorAll('g.labels text')].map((el) => [el.getAttribute('transform'), rect(el)]),
+  reach: [...document.querySelectorAll('#reach circle')].map((el) => [Number(el.dataset.units), rect(el),
+    getComputedStyle(document.getElementById('reach')).display !== 'none']),
+  follow: document.getElementById('follow').checked,
+  time: window.replay.time, hash: location.hash, playing: window.replay.playing,
+};
+"""
+
+
+def centre(r):
+    return ((r[0] + r[2]) / 2, (r[1] + r[3]) / 2)
+
+
+def check_view(checker, page):
+    """On one page, what does not depend on the run: the view follows the player while playing
+    until a drag; the rings around him; the address while playing and at an event; one scale bar,
+    right at any zoom; the scale bar and the legend stay put as the map zooms and pans; the labels
+    stay by their sites."""
+    b = checker.browser
+    d = b.driver
+    fault = lambda what: checker.fault(page, what)  # noqa: E731
+    checker.console(page, b.open(page.html), "on load")
+    if 'id="scale-bar"' in page.text or b.js("return document.querySelectorAll('#live-scale').length") != 1:
+        fault("the page shows more than one scale bar")
+
+    def check_furniture(view, where):
+        units = float(view["scaleText"].split()[0])
+        want = units * page.map["scale"] * view["ctm"][0]
+        if abs(view["scaleLine"] - want) > 1:
+            fault(f"{where}: the scale bar is {view['scaleLine']:.1f} px for {units} units, the map {want:.1f} px")
+        if view["legend"][1] < view["area"][3] - 0.5:
+            fault(f"{where}: the legend {view['legend']} lies on the map {view['area']}")
+        for transform, r in view["labels"]:
+            site = page.to_screen(view["ctm"], [float(v) for v in re.match(r"translate\(([^,]+),([^)]+)\)", transform).groups()])
+            if not (view["host"][0] <= site[0] <= view["host"][2] and view["host"][1] <= site[1] <= view["host"][3]):
+                continue
+            # Beside the site, or zoomed in, beside the members that may stand around it.
+            gap = math.hypot(max(r[0] - site[0], 0, site[0] - r[2]), max(r[1] - site[1], 0, site[1] - r[3]))
+            if gap > 20 + FORMATION_UNITS * page.map["scale"] * view["ctm"][0]:
+                fault(f"{where}: a label lies {gap:.0f} px from its site")
+
+    # Still while zooming and panning; the labels by their sites at every zoom, zoomed in on the
+    # first one's site.
+    host = d.find_element(By.ID, "map-host")
+    first = b.js(READ_VIEW)
+    check_furniture(first, "the whole map")
+    transform = first["labels"][0][0]
+    site = page.to_screen(first["ctm"], [float(v) for v in re.match(r"translate\(([^,]+),([^)]+)\)", transform).groups()])
+    for step in range(3):
+        ActionChains(d).scroll_from_origin(ScrollOrigin.from_viewport(int(site[0]), int(site[1])), 0, -400).perform()
+        view = b.js(READ_VIEW)
+        check_furniture(view, f"zoomed in {step + 1} times")
+        if view["legend"] != first["legend"] or view["scale"][:2] != first["scale"][:2]:
+            fault(f"zoomed in {step + 1} times: the legend went from {first['legend']} to {view['legend']}, the "
+                  f"scale bar from {first['scale']} to {view['scale']}")
+    ActionChains(d).move_to_element(host).click_and_hold().move_by_offset(-70, 40).release().perform()
+    view = b.js(READ_VIEW)
+    if view["legend"] != first["legend"] or view["scale"][:2] != first["scale"][:2]:
+        fault("dragging the map moved the legend or the scale bar")
+    if view["follow"]:
+        fault("a drag left the view following the player")
+
+    # Following the player while playing, and the address keeping up.
+    start = page.events[0]["pos"]
+    b.js("window.replay.zoomTo(arguments[0], arguments[1], 300); document.getElementById('follow').click()", *start[:2])
+    b.js("window.replay.seek(0); window.replay.play()")
+    samples = []
+    for _ in range(8):
+        time.sleep(0.15)
+        samples.append(b.js(READ_VIEW))
+    b.js("window.replay.pause()")
+    hashes = set()
+    for view in samples:
+        if not view["playing"]:
+            continue
+        off = math.dist(centre(view["player"]), centre(view["host"]))
+        if off > 1.5:
+            fault(f"following at {view['time']:.1f} s, the player is {off:.1f} px from the middle")
+        moment = re.fullmatch(r"#t=([0-9.]+)", view["hash"])
+        if not moment or not view["time"] - 60 * 0.6 <= float(moment[1]) <= view["time"] + 1e-6:
+            fault(f"playing at {view['time']:.1f} s, the address says {view['hash']}")
+        hashes.add(view["hash"])
+    if len(hashes) < 3:
+        fault(f"the address took {len(hashes)} values over {len(samples) * 0.15:.1f} s of play")
+
+    # A drag stops the following: play goes on, the view stays.
+    ActionChains(d).move_to_element(host).click_and_hold().move_by_offset(50, 0).release().perform()
+    box = b.js("return document.querySelector('#map-host > svg').getAttribute('viewBox')")
+    b.js("window.replay.play()")
+    t = b.js("return window.replay.time")
+    checker.wait_for(f"window.replay.time > {t} + 5")
+    b.js("window.replay.pause()")
+    if b.js("return document.querySelector('#map-host > svg').getAttribute('viewBox')") != box:
+        fault("after a drag the view still followed the player")
+    b.js("document.getElementById('follow').click()")
+    view = b.js(READ_VIEW)
+    if math.dist(centre(view["player"]), centre(view["host"])) > 1.5:
+        fault("ticking follow did not bring the player to the middle")
+
+    # The rings around the player, to scale.
+    b.js("document.getElementById('rings').click()")
+    view = b.js(READ_VIEW)
+    if [r[0] for r in view["reach"]] != [50, 100, 150] or not all(r[2] for r in view["reach"]):
+        fault(f"the rings around the player: {view['reach']}")
+    for units, r, _ in view["reach"]:
+        want = units * page.map["scale"] * view["ctm"][0]
+        if abs((r[2] - r[0]) / 2 - want) > 1 or math.dist(centre(r), centre(view["player"])) > 1:
+            fault(f"the {units}-unit ring is {r}, around the player at {centre(view['player'])} it is {want:.1f} px")
+    b.js("document.getElementById('rings').click()")
+    if any(r[2] for r in b.js(READ_VIEW)["reach"]):
+        fault("unticking rings left them shown")
+
+    # An event chosen is named in the address by its line in the log, which tells it from the
+    # other events of its moment; the link opens at that event, and a new one moves there.
+    events = page.events
+    i = next(i for i in range(1, len(events) - 1) if events[i - 1]["t"] == events[i]["t"] == events[i + 1]["t"])
+    b.js("window.replay.seekEvent(arguments[0])", i)
+    if not checker.wait_for(f"location.hash === '#e={i + 1}'", 2):
+        fault(f"at event {i} the address says {b.js('return location.hash')}")
+    checker.console(page, b.open(page.html, f"e={i + 1}", anchor=True), "opened at an event")
+    at = b.js("return [window.replay.eventIndex, window.replay.time, document.querySelector('#events li.current').dataset.index]")
+    if at != [i, events[i]["t"], str(i)]:
+        fault(f"#e={i + 1} opened at event {at[0]}, {at[1]} s, with event {at[2]} marked")
+    b.js("location.hash = arguments[0]", f"#e={i}")
+    if not checker.wait_for(f"window.replay.eventIndex === {i - 1}", 2):
+        fault(f"a new address #e={i} did not go to event {i - 1}")
 
 
 def check_damaged(checker, page, work):
@@ -539,11 +833,13 @@ def main():
     try:
         if args.screenshot:
             page = make_page(args.sim, pathlib.Path(args.scenarios) / "default.json", work)
-            # The fight at the first ambush: members standing and fallen, a line being spoken.
+            # The fight at the first ambush: members standing and fallen, a line being spoken, the
+            # rings around the player.
             fallen = [e for e in page.events if e["event"] == "member-dead"]
             site = next(e for e in page.events if e["event"] == "ambush")["site"]
             browser.open(page.html, round(fallen[1]["t"] + 1, 1))
-            browser.js("window.replay.zoomTo(arguments[0] + 18, arguments[1], 90)", *site[:2])
+            browser.js("window.replay.zoomTo(arguments[0] + 10, arguments[1], 190);"
+                       "document.getElementById('rings').click()", *site[:2])
             browser.driver.save_screenshot(args.screenshot)
             print(f"screenshot written to {args.screenshot}")
             return 0
@@ -563,6 +859,7 @@ def main():
             if scenario.stem == "death-mid-lines":
                 check_lines_over_a_dead_player(checker, page)
             if scenario.stem == "default":
+                check_view(checker, page)
                 check_damaged(checker, page, work)
             print(f"{scenario.name}: {len(page.text)} bytes, checked")
         for fault in checker.faults:

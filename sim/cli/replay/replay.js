@@ -1,6 +1,7 @@
 // The replay page's script: reads the run's data block and shows the world at any moment of game
-// time. What it shows is worked out from the data alone: the event log, the player's track and
-// the clock's changes; nothing is simulated again here.
+// time. What it shows is worked out from the data alone: the event log, the player's track, the
+// clock's changes and the plug-in's cycle states; nothing is simulated again here. The map marks
+// what the events left behind; the script shows each mark from its event on.
 "use strict";
 
 (function () {
@@ -11,7 +12,12 @@
   const kLeadOut = 1;          // and leaves this long after the last one
   const kAddressDelayMs = 250;  // the address is brought up to date this long after a change
   const kMinViewUnits = 30;    // the closest zoom shows this many world units across
-  const kMarkerPx = { player: 7, member: 4, ring: 16 };
+  const kMarkerPx = { player: 8, member: 4, ring: 16 };
+  const kFormationUnits = 4;   // members stand this far from their site at most, where they appear
+  // Around the player: the plug-in's reach for a trigger, for clearing a body, for removing a
+  // straggler, in world units.
+  const kReach = [[50, "50: trigger"], [100, "100: bodies cleared"], [150, "150: stragglers removed"]];
+  const kCycleStates = ["live", "active", "after-death"];
   const kMarkKinds = {
     "ambush": "ambush", "victory": "victory", "player-dead": "death",
     "cooldown-reset": "reset", "scan-resumed": "reset",
@@ -50,6 +56,16 @@
         fail("the event list holds a bad event");
       last = e.t;
     }
+    if (!Array.isArray(data.cycle) || data.cycle.length === 0) fail("the cycle's states are missing");
+    let previous = { t: 0, n: 0 };
+    for (const r of data.cycle) {
+      if (typeof r !== "object" || r === null || !finite(r.t) || !Number.isInteger(r.n) || r.t < previous.t ||
+          r.n < previous.n || !kCycleStates.includes(r.state) ||
+          (r.state === "active" && (!Number.isInteger(r.ambush) || typeof r.since !== "string")) ||
+          (r.state === "after-death" && !(Array.isArray(r.triggered) && r.triggered.every((s) => typeof s === "string"))))
+        fail("the cycle's states hold a bad one");
+      previous = r;
+    }
     return data;
   }
 
@@ -67,7 +83,20 @@
     return "day " + (Math.floor(minutes / 1440) + 1) + " " + pad(Math.floor(minutes % 1440 / 60)) + ":" + pad(minutes % 60);
   }
 
-  function siteName(e) { return e.group ? e.group + " " + e.row : "no site"; }
+  // The plug-in's cycle as the header shows it, one line.
+  function cycleText(r) {
+    if (r.state === "active") {
+      return "ambush #" + (r.ambush + 1) + " (" + (r.site || "away from every site") + ") active since " + r.since;
+    }
+    if (r.state === "after-death") {
+      // What the sites do first, as a narrow header cuts the line short at its end.
+      const death = "no ambush since the player's death";
+      if (r.triggered.length === 0) return "every site live; " + death;
+      return "every site live but " + r.triggered.join(", ") + " (triggered this cycle) until the cooldown resets" +
+        (r.liveAgain ? " at " + r.liveAgain : "") + "; " + death;
+    }
+    return "every site live";
+  }
 
   // ---- Time ----
 
@@ -102,10 +131,12 @@
 
     const events = data.events;
     const track = data.track;
+    const cycle = data.cycle;
     const end = data.end;
     const tf = data.map;
-    const eventAt = (i) => events[i].t;
     const pointAt = (p) => p[0];
+    const ambushSites = new Map();
+    for (const e of events) if (e.event === "ambush" && Array.isArray(e.site)) ambushSites.set(e.ambush, e.site);
 
     const toSvg = (x, y) => [(x - tf.minX) * tf.scale, tf.top + (tf.maxY - y) * tf.scale];
 
@@ -127,18 +158,19 @@
       return minutes + k;
     }
 
+    // The plug-in's cycle at an event, by the events before each change; between events, by time.
+    function cycleAt(t, event, atEvent) {
+      const i = atEvent ? lastAtOrBefore(cycle, event, (r) => r.n) : lastAtOrBefore(cycle, t, (r) => r.t);
+      return cycle[Math.max(0, i)];
+    }
+
     // What the log says of the world once event `last` has happened, at game time t.
     function worldAfter(last, t) {
       const members = new Map();
-      const sites = [];
-      let dead = false, hold = false, asleep = false, active = null, speech = -1;
+      let dead = false, hold = false, asleep = false, speech = -1;
       for (let i = 0; i <= last; i++) {
         const e = events[i];
         switch (e.event) {
-          case "ambush":
-            sites[e.ambush] = e.site;
-            active = e;
-            break;
           case "created":
             members.set(e.ped, { ped: e.ped, ambush: e.ambush, pos: e.pos, dead: false });
             break;
@@ -148,7 +180,6 @@
             break;
           }
           case "deleted": members.delete(e.ped); break;
-          case "cooldown-reset": case "scan-resumed": active = null; break;
           case "player-dead": dead = true; break;
           case "player-respawned": dead = false; break;
           case "hold-on": hold = true; break;
@@ -160,7 +191,7 @@
       }
       let caption = null;
       if (speech >= 0 && t - events[speech].t < kCaptionSeconds) caption = events[speech];
-      return { members, sites, dead, hold, asleep, active, caption };
+      return { members, dead, hold, asleep, caption };
     }
 
     // ---- The map ----
@@ -171,9 +202,16 @@
     const whole = { x: wholeBox.x, y: wholeBox.y, w: wholeBox.width, h: wholeBox.height };
     let view = Object.assign({}, whole);
     const mapLayer = svg.querySelector("g[clip-path]") || svg;
+    // What marks an event, shown from that event on.
+    const eventMarks = [...svg.querySelectorAll("[data-event]")].map((el) => ({ el, event: Number(el.dataset.event) }));
+    let marksAt = null;
     const live = document.createElementNS(kSvgNs, "g");
     live.id = "live";
+    live.setAttribute("class", "live");
     mapLayer.appendChild(live);
+    // The sites' labels, over the live layer: readable over the path and the tethers.
+    const labelLayer = svg.querySelector("g.labels");
+    if (labelLayer) mapLayer.appendChild(labelLayer);
     const make = (tag, attributes, parent) => {
       const element = document.createElementNS(kSvgNs, tag);
       for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
@@ -181,19 +219,25 @@
       return element;
     };
     const nonScaling = { "vector-effect": "non-scaling-stroke" };
-    const pathLine = make("path", Object.assign({ class: "path", "stroke-width": 2 }, nonScaling));
-    const ring = make("circle", Object.assign({ class: "ring", "stroke-width": 3 }, nonScaling));
+    const reach = make("g", { id: "reach" });
+    const reachRings = kReach.map(([units, text]) => ({
+      units,
+      circle: make("circle", Object.assign({ class: "reach", "stroke-width": 1.5, "data-units": units }, nonScaling), reach),
+      label: Object.assign(make("text", { class: "reach-label", "text-anchor": "middle" }, reach), { textContent: text }),
+    }));
+    const pathLine = make("path", Object.assign({ class: "path", "stroke-width": 3, id: "path" }, nonScaling));
+    const ring = make("circle", Object.assign({ class: "ring", "stroke-width": 3, id: "active-ring" }, nonScaling));
     const tethers = make("g", {});
     const memberLayer = make("g", {});
     const player = make("circle", Object.assign({ class: "player", "stroke-width": 2, id: "player" }, nonScaling));
     const cross = make("path", Object.assign({ class: "cross", "stroke-width": 2 }, nonScaling));
     const memberMarks = new Map();
 
-    // What the map draws at a size on screen (symbols, labels, rings, dots) keeps that size as the
-    // view zooms; what it draws to scale (trigger circles, the route) scales.
-    const symbols = [];
-    for (const el of svg.querySelectorAll("path[transform^='translate(']")) symbols.push({ el, base: el.getAttribute("transform") });
-    const labels = [...svg.querySelectorAll("g.labels text")].map((el) => ({ el, size: Number(el.getAttribute("font-size")) }));
+    // What the map draws at a size on screen (symbols and labels, placed by a translate to their
+    // point, site dots, ambush rings) is shown at that size in screen pixels at any zoom and in a
+    // map area of any size; what it draws to scale (trigger circles, the route) scales.
+    const symbols = [...svg.querySelectorAll("[transform^='translate(']")].map((el) => ({ el, base: el.getAttribute("transform") }));
+    const labels = [...svg.querySelectorAll("g.labels text")].map((el) => ({ el, dx: Number(el.getAttribute("x")) }));
     const dots = [...svg.querySelectorAll("g[clip-path] circle")]
       .filter((el) => !el.hasAttribute("fill-opacity") && !live.contains(el))
       .map((el) => ({ el, r: Number(el.getAttribute("r")) }));
@@ -201,15 +245,18 @@
 
     function applyView() {
       svg.setAttribute("viewBox", view.x + " " + view.y + " " + view.w + " " + view.h);
-      const k = whole.w / view.w;
+      const k = zoom();
       if (k === drawnZoom) return;
       drawnZoom = k;
       for (const s of symbols) s.el.setAttribute("transform", k === 1 ? s.base : s.base + " scale(" + 1 / k + ")");
-      for (const l of labels) l.el.setAttribute("font-size", l.size / k);
       for (const d of dots) d.el.setAttribute("r", d.r / k);
+      // Zoomed in, a label moves out beside the members that may stand around its site.
+      const clear = kFormationUnits * tf.scale * k + kMarkerPx.member + 4;
+      for (const l of labels) l.el.setAttribute("x", Math.sign(l.dx) * Math.max(Math.abs(l.dx), clear));
     }
 
-    // A scale bar for the present zoom: a round length about a tenth of the view.
+    // A scale bar for the present zoom: a round length at most 160 pixels long. Rounds as
+    // scaleBarUnits in sim/cli/svg_map.cpp does for the map's own scale bar.
     function scaleBar() {
       const pxPerUnit = zoom() * tf.scale;
       const most = 160 / pxPerUnit;
@@ -225,7 +272,17 @@
       return m && m.a > 0 ? m.a : 1;
     }
 
+    // The view centred on an SVG point, as wide as it is.
+    function centreOn(sx, sy) {
+      view = { x: sx - view.w / 2, y: sy - view.h / 2, w: view.w, h: view.h };
+      applyView();
+    }
+
+    const follow = byId("follow");
+    function stopFollowing() { follow.checked = false; }
+
     function fitRoute() {
+      stopFollowing();
       let minX = Infinity, maxX = -Infinity, minY = Infinity, maxY = -Infinity;
       const include = (x, y) => {
         const [sx, sy] = toSvg(x, y);
@@ -233,7 +290,7 @@
         minY = Math.min(minY, sy); maxY = Math.max(maxY, sy);
       };
       for (const p of track) include(p[1], p[2]);
-      for (const e of events) if (e.event === "ambush" && Array.isArray(e.site)) include(e.site[0], e.site[1]);
+      for (const site of ambushSites.values()) include(site[0], site[1]);
       const margin = 60 * tf.scale;
       const w = Math.max(maxX - minX + 2 * margin, 200 * tf.scale);
       const h = Math.max(maxY - minY + 2 * margin, 200 * tf.scale);
@@ -253,6 +310,7 @@
     }
 
     function showWhole() {
+      stopFollowing();
       view = Object.assign({}, whole);
       applyView();
       render();
@@ -277,6 +335,7 @@
       zoomAt(event.clientX, event.clientY, Math.exp(-pixels * 0.0015));
     }, { passive: false });
 
+    // A drag pans the view, and the view no longer follows the player.
     let drag = null;
     host.addEventListener("pointerdown", (event) => {
       if (event.button !== 0) return;
@@ -285,7 +344,8 @@
       host.classList.add("dragging");
     });
     host.addEventListener("pointermove", (event) => {
-      if (!drag) return;
+      if (!drag || (event.clientX === drag.x && event.clientY === drag.y)) return;
+      stopFollowing();
       view.x = drag.view.x - (event.clientX - drag.x) / drag.zoom;
       view.y = drag.view.y - (event.clientY - drag.y) / drag.zoom;
       applyView();
@@ -320,10 +380,12 @@
 
     const filters = byId("filters");
     const shown = new Set(kinds.keys());
+    const isShown = (i) => shown.has(events[i].event);
     function applyFilters() {
       for (const li of items) li.hidden = !shown.has(li.dataset.kind);
       byId("filter-summary").textContent =
         shown.size === kinds.size ? "all kinds" : shown.size + " of " + kinds.size + " kinds";
+      highlight();
     }
     for (const [kind, count] of kinds) {
       const label = document.createElement("label");
@@ -360,9 +422,26 @@
     byId("end-time").textContent = gameTime(end);
     document.title = (data.title || "campspawn") + " - campspawn replay";
     byId("title").textContent = (data.title || "") + (data.variant ? " (" + data.variant + " variant)" : "");
+    byId("title").title = byId("title").textContent;
 
-    const now = { t: 0, event: -1, playing: false, speed: 60, skip: false };
-    let shownEvent = -2;
+    // `byEvent`: the moment was chosen as an event, which the address then names.
+    const now = { t: 0, event: -1, byEvent: false, playing: false, speed: 60, skip: false };
+    let highlighted = -1;
+
+    // The event list marks the event of the moment shown, or the last one before it of a kind shown.
+    function highlight() {
+      let i = now.event;
+      while (i >= 0 && !isShown(i)) i--;
+      if (i === highlighted) return;
+      if (highlighted >= 0) items[highlighted].classList.remove("current");
+      highlighted = i;
+      if (i < 0) return;
+      const li = items[i];
+      li.classList.add("current");
+      const top = li.offsetTop, bottom = top + li.offsetHeight;
+      if (top < list.scrollTop || bottom > list.scrollTop + list.clientHeight)
+        list.scrollTop = top - list.clientHeight / 3;
+    }
 
     function render() {
       const t = now.t;
@@ -377,12 +456,12 @@
       const state = byId("player-state");
       state.textContent = world.dead ? "player dead" : "player alive";
       state.classList.toggle("dead", world.dead);
-      const cycle = byId("cycle");
-      cycle.textContent = world.active
-        ? "ambush #" + (world.active.ambush + 1) + " (" + siteName(world.active) + ") active since day " +
-          world.active.day + " " + world.active.clock
-        : "every site live";
-      cycle.classList.toggle("active", !!world.active);
+      const cycleState = cycleAt(t, now.event, atEvent);
+      const cycleLine = byId("cycle");
+      cycleLine.textContent = cycleText(cycleState);
+      cycleLine.title = "the plug-in's cooldown cycle: " + cycleLine.textContent;
+      cycleLine.dataset.state = cycleState.state;
+      cycleLine.classList.toggle("active", cycleState.state === "active");
 
       const caption = byId("caption");
       if (world.caption) {
@@ -402,20 +481,38 @@
         delete caption.dataset.line;
       }
 
+      const [px0, py0] = toSvg(...playerAt(t));
+      if (now.playing && follow.checked) centreOn(px0, py0);
       scaleBar();
+      if (marksAt !== now.event) {
+        for (const m of eventMarks) m.el.style.display = m.event <= now.event ? "" : "none";
+        marksAt = now.event;
+      }
+
       // The live layer, sized in screen pixels.
       const px = 1 / zoom();
-      const [px0, py0] = toSvg(...playerAt(t));
       player.setAttribute("cx", px0);
       player.setAttribute("cy", py0);
       player.setAttribute("r", kMarkerPx.player * px);
       player.classList.toggle("dead", world.dead);
       player.dataset.dead = world.dead ? "1" : "0";
-      const arm = kMarkerPx.player * 0.6 * px;
+      const arm = kMarkerPx.player * 0.5 * px;
       cross.setAttribute("d", world.dead
         ? "M" + (px0 - arm) + " " + (py0 - arm) + "l" + 2 * arm + " " + 2 * arm + "m0 " + -2 * arm + "l" + -2 * arm + " " + 2 * arm
         : "");
 
+      reach.style.display = byId("rings").checked ? "" : "none";
+      for (const r of reachRings) {
+        const radius = r.units * tf.scale;
+        r.circle.setAttribute("cx", px0);
+        r.circle.setAttribute("cy", py0);
+        r.circle.setAttribute("r", radius);
+        r.label.setAttribute("x", px0);
+        r.label.setAttribute("y", py0 - radius - 3 * px);
+        r.label.setAttribute("font-size", 11 * px);
+      }
+
+      // The path travelled: the track up to the moment, a jump where he was put somewhere else.
       const last = Math.max(0, lastAtOrBefore(track, t, pointAt));
       let d = "";
       for (let i = 0; i <= last; i++) {
@@ -442,7 +539,7 @@
           };
           const title = make("title", {}, mark.circle);
           title.textContent = "member " + m.ped + " (ambush #" + (m.ambush + 1) + ")";
-          const site = world.sites[m.ambush];
+          const site = ambushSites.get(m.ambush);
           const [sx, sy] = site ? toSvg(site[0], site[1]) : [mx, my];
           mark.tether.setAttribute("x2", sx);
           mark.tether.setAttribute("y2", sy);
@@ -452,8 +549,9 @@
         mark.circle.setAttribute("class", "member " + (m.dead ? "dead" : "standing"));
         mark.circle.dataset.dead = m.dead ? "1" : "0";
       }
-      if (world.active && Array.isArray(world.active.site)) {
-        const [rx, ry] = toSvg(world.active.site[0], world.active.site[1]);
+      const activeSite = cycleState.state === "active" ? ambushSites.get(cycleState.ambush) : null;
+      if (activeSite) {
+        const [rx, ry] = toSvg(activeSite[0], activeSite[1]);
         ring.setAttribute("cx", rx);
         ring.setAttribute("cy", ry);
         ring.setAttribute("r", kMarkerPx.ring * px);
@@ -462,30 +560,23 @@
         ring.style.display = "none";
       }
 
-      if (shownEvent !== now.event) {
-        if (shownEvent >= 0) items[shownEvent].classList.remove("current");
-        if (now.event >= 0) {
-          const li = items[now.event];
-          li.classList.add("current");
-          if (!li.hidden) {
-            const top = li.offsetTop, bottom = top + li.offsetHeight;
-            if (top < list.scrollTop || bottom > list.scrollTop + list.clientHeight)
-              list.scrollTop = top - list.clientHeight / 3;
-          }
-        }
-        shownEvent = now.event;
-      }
+      highlight();
       if (document.activeElement !== scrubber || !now.playing) scrubber.value = String(t);
       byId("play").textContent = now.playing ? "pause" : "play";
       byId("play").setAttribute("aria-pressed", now.playing ? "true" : "false");
     }
 
-    // The address follows the moment shown, at most a few times a second: the browser throttles
-    // a page that rewrites its address on every step of a scrub.
+    // The address follows the moment shown, also while playing, at most a few times a second:
+    // the browser throttles a page that rewrites its address on every frame. A moment chosen as
+    // an event is named by the event's place in the log, from 1 (its line in the --json file),
+    // which tells apart the events of one moment.
     let addressTimer = null;
+    function addressOfNow() {
+      return now.byEvent ? "#e=" + (now.event + 1) : "#t=" + String(Math.round(now.t * 1000) / 1000);
+    }
     function writeAddress() {
       addressTimer = null;
-      const text = "#t=" + String(Math.round(now.t * 1000) / 1000);
+      const text = addressOfNow();
       if (location.hash !== text) {
         try {
           history.replaceState(null, "", text);
@@ -500,9 +591,10 @@
 
     function seek(t, event) {
       now.t = Math.min(end, Math.max(0, Number.isFinite(t) ? t : 0));
+      now.byEvent = event !== undefined;
       now.event = event === undefined ? lastAtOrBefore(events, now.t, (e) => e.t) : event;
       render();
-      if (!now.playing) keepInAddress();
+      keepInAddress();
     }
 
     function seekEvent(i) {
@@ -560,15 +652,19 @@
       setSpeed(kSpeeds[Math.min(kSpeeds.length - 1, Math.max(0, i + by))]);
     }
 
-    // The event before or after the moment shown.
+    // The event of a kind shown before or after the moment shown. Between events, the one before
+    // is the last at or before the moment.
     function previousEvent() {
-      if (now.event < 0) return;
-      if (Math.abs(events[now.event].t - now.t) > 1e-6) seekEvent(now.event);
-      else if (now.event > 0) seekEvent(now.event - 1);
+      const between = now.event >= 0 && Math.abs(events[now.event].t - now.t) > 1e-6;
+      let i = between ? now.event : now.event - 1;
+      while (i >= 0 && !isShown(i)) i--;
+      if (i >= 0) seekEvent(i);
     }
 
     function nextEvent() {
-      if (now.event + 1 < events.length) seekEvent(now.event + 1);
+      let i = now.event + 1;
+      while (i < events.length && !isShown(i)) i++;
+      if (i < events.length) seekEvent(i);
     }
 
     // ---- Controls ----
@@ -580,6 +676,11 @@
     byId("skip-quiet").addEventListener("change", (event) => { now.skip = event.target.checked; });
     byId("fit-route").addEventListener("click", fitRoute);
     byId("whole-map").addEventListener("click", showWhole);
+    follow.addEventListener("change", () => {
+      if (follow.checked) centreOn(...toSvg(...playerAt(now.t)));
+      render();
+    });
+    byId("rings").addEventListener("change", render);
     scrubber.addEventListener("input", () => seek(Number(scrubber.value)));
 
     document.addEventListener("keydown", (event) => {
@@ -598,18 +699,30 @@
       }
       event.preventDefault();
     });
-    // A focused button would take the space's keyup as a click as well.
+    // A focused button or box would take the space's keyup as a click as well.
     document.addEventListener("keyup", (event) => { if (event.key === " ") event.preventDefault(); });
 
-    function fromAddress() {
-      const match = /^#t=([0-9]+(?:\.[0-9]*)?)$/.exec(location.hash);
-      return match ? Number(match[1]) : null;
+    // A moment, "#t=104.3", or an event by its place in the log, "#e=42".
+    function seekAddress() {
+      const moment = /^#t=([0-9]+(?:\.[0-9]*)?)$/.exec(location.hash);
+      if (moment) {
+        const t = Number(moment[1]);
+        if (now.byEvent || Math.abs(t - now.t) > 1e-6) seek(t);
+        return true;
+      }
+      const event = /^#e=([0-9]+)$/.exec(location.hash);
+      const i = event ? Number(event[1]) - 1 : -1;
+      if (i >= 0 && i < events.length) {
+        if (!now.byEvent || i !== now.event) seekEvent(i);
+        return true;
+      }
+      return false;
     }
-    window.addEventListener("hashchange", () => {
-      const t = fromAddress();
-      if (t !== null && Math.abs(t - now.t) > 1e-6) seek(t);
+    window.addEventListener("hashchange", seekAddress);
+    window.addEventListener("resize", () => {
+      applyView();
+      render();
     });
-    window.addEventListener("resize", render);
 
     window.replay = {
       ready: false,
@@ -632,8 +745,8 @@
 
     applyView();
     setSpeed(now.speed);
-    const t = fromAddress();
-    seek(t === null ? 0 : t);
+    seek(0);
+    seekAddress();
     requestAnimationFrame(() => {
       window.replay.readyMs = performance.now();
       window.replay.ready = true;
