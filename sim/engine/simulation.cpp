@@ -25,13 +25,16 @@ public:
     Answer answer(const hookkit::Call& call) override
     {
         ++natives_;
-        // The distance native is 87 of an idle tick's 98: with no observer to tell, it is heard
-        // and answered on a path of its own.
-        if (call.id() == Native::DistanceBetween && observer_ == nullptr) [[likely]] {
-            narrator_.onDistance(call);
-            return World::answerDistance(call);
+        if (observer_ == nullptr) [[likely]] {
+            // The distance native is 87 of an idle tick's 98: heard and answered on a path of its
+            // own.
+            if (call.id() == Native::DistanceBetween) {
+                narrator_.onDistance(call);
+                return World::answerDistance(call);
+            }
+            return answerAndTell<false>(call);
         }
-        return answerAndTell(call);
+        return answerAndTell<true>(call);
     }
 
     void onWait(unsigned long milliseconds) override
@@ -71,13 +74,14 @@ public:
     long long takeNatives() { return std::exchange(natives_, 0); }
 
 private:
+    template <bool observed>
     [[gnu::noinline]] Answer answerAndTell(const hookkit::Call& call)
     {
         if (call.id() == Native::DeletePed) [[unlikely]]
             checkDeletion(*call.handlePointer(0));
         const Answer answer = world_.answer(call);
         narrator_.onNative(call, answer);
-        if (observer_ != nullptr)
+        if constexpr (observed)
             observer_->onNative(world_, call, answer);
         return answer;
     }
@@ -178,8 +182,11 @@ SimStatus Simulation::start()
 
 SimStatus Simulation::step()
 {
-    if (status_ != SimStatus::Running)
-        return status_;
+    return status_ == SimStatus::Running ? playFrame() : status_;
+}
+
+SimStatus Simulation::playFrame()
+{
     world_.step();
     if (world_.hasIdleEvents()) {
         for (const std::size_t index : world_.takeIdleEvents()) {
@@ -245,7 +252,7 @@ SimStatus Simulation::run()
 {
     SimStatus status = start();
     while (status == SimStatus::Running)
-        status = step();
+        status = playFrame();
     return status;
 }
 

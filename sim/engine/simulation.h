@@ -96,6 +96,8 @@ public:
 private:
     class Host;
 
+    // One frame of a run under way: the body of step(), inline in run()'s loop.
+    [[gnu::always_inline]] inline SimStatus playFrame();
     SimStatus fail(SimStatus status, std::string error);
     SimStatus finish(bool cut);
 
