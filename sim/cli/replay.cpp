@@ -49,37 +49,6 @@ nlohmann::json clockRuns(const std::vector<ClockPoint>& changes)
     return runs;
 }
 
-// The plug-in's cycle, change by change: {t, n (the first event in the new state), state} and,
-// for an ambush under way, its number, site and start; after a death, the sites triggered this
-// cycle and when they are live again.
-nlohmann::json cycleChanges(const std::vector<CycleChange>& cycle)
-{
-    nlohmann::json changes = nlohmann::json::array();
-    for (const CycleChange& change : cycle) {
-        nlohmann::json entry = {{"t", change.seconds}, {"n", change.firstEvent}};
-        switch (change.state) {
-        case CycleChange::State::Live:
-            entry["state"] = "live";
-            break;
-        case CycleChange::State::Active: {
-            entry["state"] = "active";
-            entry["ambush"] = change.ambush;
-            entry["site"] = change.site.empty() ? nlohmann::json(nullptr) : nlohmann::json(change.site);
-            entry["since"] = formatClock(change.since);
-            break;
-        }
-        case CycleChange::State::AfterDeath: {
-            entry["state"] = "after-death";
-            entry["triggered"] = change.triggered;
-            entry["liveAgain"] = change.liveAgain ? nlohmann::json(formatClock(*change.liveAgain)) : nlohmann::json(nullptr);
-            break;
-        }
-        }
-        changes.push_back(std::move(entry));
-    }
-    return changes;
-}
-
 // The data block's JSON. A '<' inside a script element could end it ("</script>") or open a
 // comment ("<!--"), so every one is written as an escape, which JSON.parse reads back as '<'.
 std::string dataBlock(const Scenario& scenario, const ReplayRun& run)
@@ -95,7 +64,9 @@ std::string dataBlock(const Scenario& scenario, const ReplayRun& run)
     for (const TrackPoint& p : run.track)
         track.push_back({secondsOf(p.frame), rounded(p.position.x), rounded(p.position.y)});
     data["framesPerSecond"] = kFramesPerSecond;
-    data["cycle"] = cycleChanges(run.cycle);
+    nlohmann::json& cycle = data["cycle"] = nlohmann::json::array();
+    for (const CycleChange& change : run.cycle)
+        cycle.push_back(cycleChangeJson(change));
     data["clock"] = clockRuns(run.clock);
     nlohmann::json& events = data["events"] = nlohmann::json::array();
     for (std::size_t i = 0; i < run.events.size(); ++i) {
@@ -137,6 +108,28 @@ std::string fillPage(const std::vector<std::pair<std::string_view, std::string>>
 }
 
 }  // namespace
+
+nlohmann::json cycleChangeJson(const CycleChange& change)
+{
+    nlohmann::json entry = {{"t", change.seconds}, {"n", change.firstEvent}};
+    switch (change.state) {
+    case CycleChange::State::Live:
+        entry["state"] = "live";
+        break;
+    case CycleChange::State::Active:
+        entry["state"] = "active";
+        entry["ambush"] = change.ambush;
+        entry["site"] = change.site.empty() ? nlohmann::json(nullptr) : nlohmann::json(change.site);
+        entry["since"] = formatClock(change.since);
+        break;
+    case CycleChange::State::AfterDeath:
+        entry["state"] = "after-death";
+        entry["triggered"] = change.triggered;
+        entry["liveAgain"] = change.liveAgain ? nlohmann::json(formatClock(*change.liveAgain)) : nlohmann::json(nullptr);
+        break;
+    }
+    return entry;
+}
 
 std::string replayHtml(const Scenario& scenario, const ReplayRun& run)
 {

@@ -20,5 +20,10 @@ struct ReplayRun {
     long long frames = 0;                // how long the run went on
 };
 
+// One state of the plug-in's cycle as the page's data block gives it: {t, n (the first event in
+// that state), state} and, for an ambush under way, its number, site and start; after a death,
+// the sites triggered this cycle and when they are live again.
+nlohmann::json cycleChangeJson(const CycleChange& change);
+
 // The page, whole. The same run gives the same bytes.
 std::string replayHtml(const Scenario& scenario, const ReplayRun& run);

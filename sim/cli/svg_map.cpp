@@ -353,11 +353,15 @@ std::string legend(const Frame& f)
     return svg.str();
 }
 
+// The route as planned: its waypoints, but those the player heads for only until a set time
+// (steering, as a live ride writes it), which he may never reach; the start always.
 std::vector<Xy> routeOf(const Scenario& scenario)
 {
     std::vector<Xy> route;
-    for (const Waypoint& waypoint : scenario.route)
-        route.push_back(flat(waypoint.position));
+    for (const Waypoint& waypoint : scenario.route) {
+        if (!waypoint.untilSeconds || route.empty())
+            route.push_back(flat(waypoint.position));
+    }
     return route;
 }
 

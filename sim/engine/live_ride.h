@@ -42,12 +42,17 @@ public:
     SimStatus step();
     // Ends the ride where it stands, as if its end had come.
     SimStatus stop();
+    // Why the ride cannot go on, once it cannot (Simulation::error).
+    const std::string& error() const { return simulation_.error(); }
 
     // The ride as a scenario file: the start, every waypoint and event, and the end where it
     // stopped (or the frame it has reached).
     std::string scenarioText() const;
 
+    // Adds a listener of the world's facts; before start(), to hear the ride from its beginning.
+    void listen(WorldListener& listener) { simulation_.world().addListener(&listener); }
     const World& world() const { return simulation_.world(); }
+    const Scenario& scenario() const { return scenario_; }
     const Narrator& narrator() const { return simulation_.narrator(); }
     double headingDegrees() const { return heading_; }
     Gait gait() const { return gait_; }

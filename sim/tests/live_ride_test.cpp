@@ -1,6 +1,7 @@
 // A live ride against the built 8 h plug-in, its inputs given at set frames: the scenario file it
 // writes, played by campspawn-sim, gives the same event log, byte for byte, and the same
 // timeline.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "engine/live_ride.h"
 #include "engine/site_names.h"
+#include "playground/live_session.h"
 #include "sim_run.h"
 
 namespace {
@@ -148,6 +150,57 @@ TEST_F(LiveRideTest, AnEventThatWouldDoNothingIsRefused)
     EXPECT_TRUE(live.world().playerDead());
     EXPECT_TRUE(live.world().onHold());
     EXPECT_EQ(json::parse(live.scenarioText())["events"].size(), 2u);
+}
+
+// The session a page plays: each event handed over once, with its line; the members where the
+// world has them; the outputs of the ride once it is over, its replay page among them.
+TEST_F(LiveRideTest, TheSessionHandsEachEventOverOnceAndWritesTheOutputs)
+{
+    SimOptions options;
+    options.pluginPath = CAMPSPAWN_PLUGIN_DIR "/campspawn-8h.so";
+    LiveSession session(kStart, options);
+    ASSERT_EQ(session.start(), SimStatus::Running);
+    session.ride().steer(180, Gait::Ride);
+    std::vector<json> handed;
+    json state;
+    for (int i = 0; i < 30; ++i) {
+        if (i == 29)
+            session.ride().steer(180, Gait::Stand);  // by Swamp 0, after 870 frames
+        state = json::parse(session.play(i < 29 ? 30 : 930));
+        for (const json& event : state["events"])
+            handed.push_back(event);
+    }
+    EXPECT_EQ(state["status"], "running");
+    EXPECT_EQ(state["frame"], 1800);
+    EXPECT_EQ(state["clock"], "09:30");
+    EXPECT_EQ(state["gait"], "stand");
+    // Swamp 0's gang where the world has them, each standing or dead.
+    ASSERT_EQ(state["members"].size(), 5u);
+    for (const json& member : state["members"]) {
+        EXPECT_EQ(member["ambush"], 0);
+        EXPECT_LT(std::hypot(member["pos"][0].get<double>() - 1638.147, member["pos"][1].get<double>() + 993.645), 5);
+    }
+    EXPECT_EQ(state["cycle"]["state"], "active");
+    state = json::parse(session.stop());
+    EXPECT_EQ(state["status"], "done");
+    for (const json& event : state["events"])
+        handed.push_back(event);
+
+    std::vector<json> logged;
+    std::istringstream log(session.eventLog());
+    for (std::string line; std::getline(log, line);)
+        logged.push_back(json::parse(line));
+    ASSERT_EQ(handed.size(), logged.size());
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        EXPECT_FALSE(handed[i]["text"].get<std::string>().empty());
+        handed[i].erase("text");
+        EXPECT_EQ(handed[i], logged[i]) << i;
+    }
+    EXPECT_EQ(logged.back()["event"], "summary");
+    EXPECT_TRUE(session.timelineText().starts_with("game clock"));
+    const std::string page = session.replayPage();
+    EXPECT_NE(page.find("<html"), std::string::npos);
+    EXPECT_NE(page.find("\"event\":\"summary\""), std::string::npos);
 }
 
 // A start that is not one waypoint is refused as a scenario file's fault would be.
