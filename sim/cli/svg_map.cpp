@@ -97,8 +97,9 @@ std::optional<Xy> placeOf(const nlohmann::json& event)
 }
 
 // The route and its events when they cover a small part of the map (a fitted view no more than
-// half the whole map each way), with a margin; else every site, the route and the events.
-Frame chooseFrame(const std::vector<Xy>& route, const std::vector<nlohmann::json>& events)
+// half the whole map each way), with a margin; else, or for a live ride, every site, the route and
+// the events.
+Frame chooseFrame(const std::vector<Xy>& route, const std::vector<nlohmann::json>& events, MapUse use)
 {
     Box fit;
     for (const Xy p : route)
@@ -116,7 +117,7 @@ Frame chooseFrame(const std::vector<Xy>& route, const std::vector<nlohmann::json
     fit.pad(kFitMarginUnits);
     fit.growTo(kFitMinSpanUnits, 0);
     fit.growTo(fit.height(), fit.width() / 2);  // between square and twice as wide as high
-    const bool zoom = fit.width() <= whole.width() / 2 && fit.height() <= whole.height() / 2;
+    const bool zoom = use != MapUse::Live && fit.width() <= whole.width() / 2 && fit.height() <= whole.height() / 2;
     const Box& view = zoom ? fit : whole;
     return {view, kWidthPx / view.width()};
 }
@@ -367,16 +368,16 @@ std::vector<Xy> routeOf(const Scenario& scenario)
 
 }  // namespace
 
-MapTransform mapTransform(const Scenario& scenario, const std::vector<nlohmann::json>& events)
+MapTransform mapTransform(const Scenario& scenario, const std::vector<nlohmann::json>& events, MapUse use)
 {
-    const Frame f = chooseFrame(routeOf(scenario), events);
+    const Frame f = chooseFrame(routeOf(scenario), events, use);
     return {f.view.minX, f.view.maxY, f.scale, kTitlePx};
 }
 
 std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& events, MapUse use)
 {
     const std::vector<Xy> route = routeOf(scenario);
-    const Frame f = chooseFrame(route, events);
+    const Frame f = chooseFrame(route, events, use);
     const bool picture = use == MapUse::Picture;
 
     std::ostringstream svg;
@@ -415,7 +416,7 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
                 << num(std::max(1.0, kTriggerRadius * f.scale)) << "\" fill-opacity=\"0.15\" stroke-width=\"0.8\">"
                 << "<title>" << name << "</title></circle>"
                 << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\"1.5\" stroke=\"none\"/>\n";
-            if (const double d = distanceToRoute(s, route); d <= kNearRouteUnits)
+            if (const double d = distanceToRoute(s, route); d <= kNearRouteUnits || use == MapUse::Live)
                 nearRoute.push_back({d, Label{s, siteGroupName(group), std::to_string(i), {}}});
         }
         svg << "</g>\n";

@@ -18,6 +18,9 @@ enum class MapUse {
     // page to show from that event on; each label is placed by a translate to its site, for the
     // page to keep beside the site at any zoom. The page has its own legend and scale bar.
     Replay,
+    // A live ride's map, as the replay's but the whole map at once, every site labelled: the page
+    // shows the part around the player as he rides.
+    Live,
 };
 
 // The map drawn from the scenario and the logged events, as SVG text.
@@ -32,5 +35,6 @@ std::string replayMapLegend();
 struct MapTransform {
     double minX, maxY, scale, top;
 };
-// The transform of the map that mapSvg draws for the same scenario and events.
-MapTransform mapTransform(const Scenario& scenario, const std::vector<nlohmann::json>& events);
+// The transform of the map that mapSvg draws for the same scenario, events and use.
+MapTransform mapTransform(const Scenario& scenario, const std::vector<nlohmann::json>& events,
+                          MapUse use = MapUse::Picture);
