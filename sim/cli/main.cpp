@@ -12,6 +12,7 @@
 
 #include "engine/simulation.h"
 #include "output_file.h"
+#include "platform.h"
 #include "replay.h"
 #include "engine/scenario.h"
 #include "site_listing.h"
@@ -199,13 +200,6 @@ struct TrackKeeper : SimObserver {
     }
 };
 
-std::string programDirectory()
-{
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : self.parent_path().string();
-}
-
 // Messages name files, fields and keys from the input; a control character in one of them must
 // not break the message's one line.
 void report(const char* kind, const std::string& message)
@@ -288,7 +282,7 @@ int main(int argc, char** argv)
         if (args.help) {
             if (!args.helpScenario)
                 std::fputs(kUsage, stdout);
-            else if (isatty(STDOUT_FILENO) != 0)
+            else if (isTerminal(STDOUT_FILENO))
                 std::fputs(plainText(kScenarioReference).c_str(), stdout);
             else
                 std::fputs(kScenarioReference, stdout);
@@ -326,8 +320,12 @@ int main(int argc, char** argv)
     std::FILE* const text = outputOnStdout ? stderr : stdout;
 
     SimOptions options;
-    options.pluginPath = programDirectory() + "/campspawn-" + std::to_string(scenario.variantHours) + "h.so";
-    options.progress = !outputOnStdout && isatty(STDERR_FILENO) != 0;
+    std::string error;
+    if (!choosePlugin(scenario.variantHours, options, &error)) {
+        reportError(error);
+        return kExitFailure;
+    }
+    options.progress = !outputOnStdout && isTerminal(STDERR_FILENO);
     options.strict = args.strict;
     options.warn = [text](const std::string& warning) {
         std::fflush(text);
@@ -338,7 +336,6 @@ int main(int argc, char** argv)
     TrackKeeper trackKeeper;
     if (args.replayPath)
         options.observer = &trackKeeper;
-    std::string error;
     const SimStatus status = runSimulation(scenario, options, timeline, &error);
     switch (status) {
     case SimStatus::Done:
