@@ -140,7 +140,7 @@
         stderr: (byte) => stderr.put(byte),
         preRun: [(instance) => options.prepare && options.prepare(instance)],
       });
-      const status = module.callMain(args);
+      const status = module.callMain(args.slice());  // some emscripten releases change the list
       stdout.flush();
       stderr.flush();
       return {status, module, stdout, stderr};
