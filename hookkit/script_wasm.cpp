@@ -9,7 +9,9 @@
 // and names the few functions that make an indirect call on the way (hookkit/CMakeLists.txt). The
 // host's code runs as compiled and a switch unwinds the script's few frames, not the host's.
 // Every function left as compiled traps if a call it made began an unwind, so a function on
-// the way that the list misses stops the run at its first wait instead of running on wrongly.
+// the way that the list misses stops the run at its first wait instead of running on wrongly. So
+// does a call on the way that emscripten's exceptions route through JavaScript (one in a scope
+// with a destructor, in code built to catch exceptions): the plug-in's code is built without them.
 //
 // The unwind is begun and the rewind ended by script_wasm.js, which also calls the entry, so
 // that the host's resume sees an ordinary call that returns: an unwind starts and ends inside
