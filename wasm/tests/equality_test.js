@@ -1,9 +1,10 @@
 // The modules under node give what the native programs give. Every scenario of a folder, played
 // by the simulator's module (through the runner) and by the native simulator, gives the same exit
 // status, standard error, timeline (but for the CPU times the summary reports, this machine's),
-// event log, map and replay page; the soak's module, for every variant, the same status, figures,
-// timeline and event log as that variant's native soak. And the node command, run as a process,
-// writes what the native command writes, on the machine's own files.
+// event log, map and replay page; so do help, listings and bad input. The soak's module, for every
+// variant, gives the same status, figures, timeline and event log as that variant's native soak.
+// And the node command, run as a process, writes what the native command writes, on the
+// machine's own files.
 //
 // node equality_test.js --module DIR --native-sim PATH --soak-module DIR --native-soaks DIR
 //                       --scenarios DIR --work DIR --variants "6 8 ..." --soak-frames N
@@ -63,6 +64,7 @@ async function main() {
   const buildNative = 'build the native simulator first (cmake --preset default && cmake --build --preset default)';
   requireFile(native, buildNative);
   const {load} = require(path.resolve(options.module, 'campspawn-runner.js'));
+  const {mountMachineFiles} = require(path.resolve(options.module, 'campspawn-node.js'));
   const loadModule = (dir, name) =>
     load(require(path.resolve(dir, name + '.js')), fs.readFileSync(path.resolve(dir, name + '.wasm')));
   const sim = await loadModule(options.module, 'campspawn-sim-module');
@@ -95,6 +97,21 @@ async function main() {
     for (const output of outputs) {
       compare(`${name}: ${output}`, fs.readFileSync(path.join(nativeDir, output)), got.readFile(output));
     }
+  }
+
+  // The command line's other paths, on the machine's files: those a run given no variant ends
+  // itself (help, listings, bad arguments and files), and a refused scenario.
+  const missing = path.join(work, 'no-such-file.json');
+  const lines = [['--help'], ['--help', 'scenario'], ['--version'], ['--list-sites', 'swamp', 'Bandito'],
+                 ['--list-sites', 'near', '1400', '-1400', '400'], ['--frob'], [missing],
+                 [path.resolve(options.scenarios, scenarios[0]), '--json', '-', '--map', '-']];
+  for (const args of lines) {
+    const expected = spawnSync(native, args, {encoding: 'latin1'});
+    const got = await sim.run(args, {prepare: mountMachineFiles});
+    const what = args.map((arg) => path.basename(arg)).join(' ');
+    compare(`${what}: exit status`, String(expected.status), String(got.status));
+    compare(`${what}: standard output`, expected.stdout, got.stdout);
+    compare(`${what}: standard error`, expected.stderr, got.stderr);
   }
 
   // The node command on the machine's files, an output on its standard output and the timeline on
@@ -147,7 +164,7 @@ async function main() {
             timeline === null ? null : withoutCpuTimes(Buffer.from(timeline).toString('latin1')));
   }
 
-  console.log(failures === 0 ? `same answers: ${scenarios.length} scenarios, the node command, the soak of ${options.variants}`
+  console.log(failures === 0 ? `same answers: ${scenarios.length} scenarios, ${lines.length} other command lines, the node command, the soak of ${options.variants}`
                              : `${failures} difference(s)`);
   process.exitCode = failures === 0 ? 0 : 1;
 }
