@@ -1,7 +1,7 @@
 // Loads a plug-in library as the game's loader does: dlopen, then DllMain with the library's
 // module handle. A plug-in linked into the program is driven the same way through its DllMain.
-// Linux only (loader.cpp); on Windows the system's loader runs DllMain, but the reason codes
-// below serve every host.
+// Linux (loader.cpp) and WebAssembly, which loads no library (loader_linked.cpp); on Windows the
+// system's loader runs DllMain, but the reason codes below serve every host.
 #pragma once
 
 #include <cstdint>

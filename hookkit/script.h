@@ -1,7 +1,8 @@
 // A script on its own stackful fiber, as a script hook runs a registered script: the host
-// resumes it, and each scriptWait hands control back to the host. One interface over two
+// resumes it, and each scriptWait hands control back to the host. One interface over three
 // backends: Boost.Context on Linux (script_boost.cpp), the system's fibers on Windows
-// (script_windows.cpp); what they share is in script.cpp.
+// (script_windows.cpp), asyncify in WebAssembly (script_wasm.cpp); what they share is in
+// script.cpp.
 #pragma once
 
 #include <functional>

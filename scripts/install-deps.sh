@@ -12,6 +12,7 @@ build_packages=(
   zip                                     # the Windows release archive
   libboost-context-dev                    # the script fibers of the simulated game host
   nlohmann-json3-dev                      # the simulator's scenario files and event log
+  emscripten nodejs                       # the simulator as a WebAssembly module, and node to run it
 )
 test_packages=(
   ccache                                  # faster rebuilds of the four test builds

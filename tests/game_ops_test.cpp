@@ -88,7 +88,8 @@ TEST(GameOperations, EachPushesItsSlotsAndReadsItsResult)
         {"randomIntInRange", [] { return std::to_string(randomIntInRange(-2, 5)); }, "randomIntInRange(-2, 5)", "-3"},
         {"playPedSpeech",
          [] {
-             request = SpeechRequest{"COUGH_SICK_SMALL", "", 1, 0, 0, 0, 0, 0};
+             request = SpeechRequest{reinterpret_cast<std::uintptr_t>("COUGH_SICK_SMALL"),
+                                     reinterpret_cast<std::uintptr_t>(""), 1, 0, 0, 0, 0, 0};
              playPedSpeech(1000, &request);
              return std::string();
          },

@@ -12,6 +12,7 @@
 
 #include "engine/simulation.h"
 #include "output_file.h"
+#include "platform.h"
 #include "replay.h"
 #include "engine/scenario_file.h"
 #include "site_listing.h"
@@ -189,12 +190,6 @@ void checkOutputs(const Arguments& args)
     }
 }
 
-std::string programDirectory()
-{
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : self.parent_path().string();
-}
 
 // Messages name files, fields and keys from the input; a control character in one of them must
 // not break the message's one line.
@@ -278,7 +273,7 @@ int main(int argc, char** argv)
         if (args.help) {
             if (!args.helpScenario)
                 std::fputs(kUsage, stdout);
-            else if (isatty(STDOUT_FILENO) != 0)
+            else if (isTerminal(STDOUT_FILENO))
                 std::fputs(plainText(kScenarioReference).c_str(), stdout);
             else
                 std::fputs(kScenarioReference, stdout);
@@ -316,8 +311,11 @@ int main(int argc, char** argv)
     std::FILE* const text = outputOnStdout ? stderr : stdout;
 
     SimOptions options;
-    options.pluginPath = programDirectory() + "/campspawn-" + std::to_string(scenario.variantHours) + "h.so";
-    options.progress = !outputOnStdout && isatty(STDERR_FILENO) != 0;
+    if (std::string error; !choosePlugin(scenario.variantHours, options, &error)) {
+        reportError(error);
+        return kExitFailure;
+    }
+    options.progress = !outputOnStdout && isTerminal(STDERR_FILENO);
     options.strict = args.strict;
     options.warn = [text](const std::string& warning) {
         std::fflush(text);

@@ -456,7 +456,8 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
 
     // Row labels after the ambush labels; rows that share a point share a label.
     std::stable_sort(nearRoute.begin(), nearRoute.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, row] : nearRoute) {
+    for (const auto& near : nearRoute) {
+        const Label& row = near.second;
         const auto label = std::find_if(labels.begin(), labels.end(),
                                         [&](const Label& l) { return l.site == row.site && l.group == row.group; });
         if (label == labels.end())

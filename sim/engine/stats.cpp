@@ -97,7 +97,10 @@ void Stats::addScriptRun(long long natives)
 double threadCpuMicroseconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    // Where there is no clock of a thread's CPU time (WebAssembly), the time passed, which for
+    // the one thread comes closest.
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -22,15 +23,18 @@ int main(int argc, char** argv)
     const char* program = argv[0];
     std::uint64_t seed = 1;
     long long frames = 1'000'000;
+    std::optional<std::string> jsonPath, timelinePath;
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf("usage: %s [--seed N] [--frames N]\n"
+            std::printf("usage: %s [--seed N] [--frames N] [--json EVENTS.jsonl] [--timeline TIMELINE.txt]\n"
                         "Plays a randomised scenario from the seed (default 1) for N frames (default 1000000)\n"
                         "against the plug-in linked into this program and checks the world against it after\n"
-                        "every frame.\n"
-                        "Exit status: 0 every check held, 1 a check failed, 2 bad arguments.\n",
+                        "every frame. --json and --timeline write the run's event log and timeline, as the\n"
+                        "simulator's --json and output do.\n"
+                        "Exit status: 0 every check held, 1 a check failed or a file could not be written,\n"
+                        "2 bad arguments.\n",
                         program);
             return 0;
         }
@@ -39,13 +43,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s (see --help)\n", program, what.c_str());
             return 2;
         };
-        if (arg != "--seed" && arg != "--frames")
+        const bool file = arg == "--json" || arg == "--timeline";
+        if (arg != "--seed" && arg != "--frames" && !file)
             return bad(arg + ": unknown argument");
         if (!given.insert(arg).second)
             return bad(arg + ": given twice");
         if (i + 1 >= argc)
-            return bad(arg + ": needs a number");
+            return bad(arg + (file ? ": needs a file name" : ": needs a number"));
         const std::string text = argv[++i];
+        if (file) {
+            (arg == "--json" ? jsonPath : timelinePath) = text;
+            continue;
+        }
         char* end = nullptr;
         const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
         if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || value == 0 || value >= (1ull << 40))
@@ -58,7 +67,12 @@ int main(int argc, char** argv)
 
     const int variantHours = kCooldownMinutes / 60;
     const Scenario scenario = makeSoakScenario(seed, variantHours, frames);
-    Timeline timeline(nullptr, false);
+    std::FILE* timelineFile = nullptr;
+    if (timelinePath && (timelineFile = std::fopen(timelinePath->c_str(), "w")) == nullptr) {
+        std::fprintf(stderr, "campspawn-soak: --timeline %s: cannot be written\n", timelinePath->c_str());
+        return 1;
+    }
+    Timeline timeline(timelineFile, jsonPath.has_value());
     SoakChecker checker;
     SimOptions options;
     options.dllMain = &DllMain;
@@ -70,6 +84,19 @@ int main(int argc, char** argv)
         return 1;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (timelineFile != nullptr && std::fclose(timelineFile) != 0) {
+        std::fprintf(stderr, "campspawn-soak: --timeline %s: cannot be written\n", timelinePath->c_str());
+        return 1;
+    }
+    if (jsonPath) {
+        std::FILE* json = std::fopen(jsonPath->c_str(), "w");
+        const std::string lines = timeline.jsonLines();
+        const bool written = json != nullptr && std::fwrite(lines.data(), 1, lines.size(), json) == lines.size();
+        if (json == nullptr || std::fclose(json) != 0 || !written) {
+            std::fprintf(stderr, "campspawn-soak: --json %s: cannot be written\n", jsonPath->c_str());
+            return 1;
+        }
+    }
 
     const auto& f = checker.figures();
     std::printf("soak %dh seed %llu: %lld frames, %d in-game days, %lld ticks, %lld ambushes, %lld cooldown resets, "

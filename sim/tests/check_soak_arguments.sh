@@ -17,6 +17,7 @@ check "--frames abc: must be a whole number" --frames abc
 check "--frames 0: must be a whole number" --frames 0
 check "--seed -1: must be a whole number" --seed -1
 check "--frames: needs a number" --frames
+check "--json: needs a file name" --json
 check "--seed: given twice" --seed 1 --seed 2
 check "--frob: unknown argument" --frob
 exit $status

@@ -15,8 +15,8 @@ SpeechRequest makeRequest(const char* lineName, std::int32_t minVariation, std::
 {
     SpeechRequest request;
     std::memset(&request, 0, sizeof request);
-    request.lineName = lineName;
-    request.voiceName = kNoVoice;
+    request.lineName = reinterpret_cast<std::uintptr_t>(lineName);
+    request.voiceName = reinterpret_cast<std::uintptr_t>(kNoVoice);
     request.variation = static_cast<std::uint32_t>(randomIntInRange(minVariation, maxVariation));
     return request;
 }

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <span>
 
-// The host's speech request: eight 8-byte slots. 32-bit values sit zero-extended in the low 4
-// bytes of their slot; the record has no padding, so the host sees no stray bytes.
+// The host's speech request: eight 8-byte slots, the same on every target. The two names are
+// addresses, zero-extended to their slots where pointers are narrower (WebAssembly); 32-bit values
+// sit zero-extended in the low 4 bytes of their slot; the record has no padding, so the host sees
+// no stray bytes.
 struct SpeechRequest {
-    const char* lineName;   // the line identifier
-    const char* voiceName;  // always the empty string, never null
+    std::uint64_t lineName;   // the address of the line identifier
+    std::uint64_t voiceName;  // the address of the empty string, never null
     std::uint64_t variation;
     std::uint64_t extra1;
     std::uint64_t extra2;
