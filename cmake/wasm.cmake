@@ -42,7 +42,7 @@ function(campspawn_wasm_module target factory)
     -O2
     -sMODULARIZE=1 -sEXPORT_NAME=${factory}
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
-    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain,ccall]"
     -sFORCE_FILESYSTEM=1 -lnodefs.js
     -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
     -sALLOW_MEMORY_GROWTH=1

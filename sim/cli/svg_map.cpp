@@ -412,14 +412,23 @@ std::string mapSvg(const Scenario& scenario, const std::vector<nlohmann::json>& 
             if (!f.shows(s, kTriggerRadius))
                 continue;
             const std::string name = siteName(group, i);
-            svg << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\""
-                << num(std::max(1.0, kTriggerRadius * f.scale)) << "\" fill-opacity=\"0.15\" stroke-width=\"0.8\">"
-                << "<title>" << name << "</title></circle>"
-                << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\"1.5\" stroke=\"none\"/>\n";
-            if (const double d = distanceToRoute(s, route); d <= kNearRouteUnits || use == MapUse::Live)
+            svg << "<circle" << (use == MapUse::Live ? " data-site=\"" + name + "\"" : "") << " cx=\"" << num(f.x(s.x))
+                << "\" cy=\"" << num(f.y(s.y)) << "\" r=\"" << num(std::max(1.0, kTriggerRadius * f.scale))
+                << "\" fill-opacity=\"0.15\" stroke-width=\"0.8\"><title>" << name << "</title></circle>";
+            if (use == MapUse::Live) {
+                svg << "\n";
+                continue;
+            }
+            svg << "<circle cx=\"" << num(f.x(s.x)) << "\" cy=\"" << num(f.y(s.y)) << "\" r=\"1.5\" stroke=\"none\"/>\n";
+            if (const double d = distanceToRoute(s, route); d <= kNearRouteUnits)
                 nearRoute.push_back({d, Label{s, siteGroupName(group), std::to_string(i), {}}});
         }
         svg << "</g>\n";
+    }
+
+    if (use == MapUse::Live) {
+        svg << "</g>\n</svg>\n";
+        return svg.str();
     }
 
     // The route, start to end.

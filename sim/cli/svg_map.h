@@ -18,8 +18,9 @@ enum class MapUse {
     // page to show from that event on; each label is placed by a translate to its site, for the
     // page to keep beside the site at any zoom. The page has its own legend and scale bar.
     Replay,
-    // A live ride's map, as the replay's but the whole map at once, every site labelled: the page
-    // shows the part around the player as he rides.
+    // A live ride's map: the map area of the whole map, only the sites' trigger circles, each
+    // named in data-site, for a page that shows the part around the player as he rides and draws
+    // the rest at its own size.
     Live,
 };
 
