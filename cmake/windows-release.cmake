@@ -1,17 +1,17 @@
-# Makes the Windows release archive: a folder with the plug-ins, INSTALL.txt and SHA256SUMS.txt,
-# and fomod/ beside it, zipped so that the same files give the same archive.
+# Makes the Windows release archive: a folder with the plug-ins, INSTALL.txt, the playground page
+# and SHA256SUMS.txt, and fomod/ beside it, zipped so that the same files give the same archive.
 # Run with cmake -P and: ZIP (archive path), ZIP_PROGRAM, STAGE (scratch dir), INSTALL_TXT,
-# PLUGINS and FOMOD (;-lists).
+# PLAYGROUND, PLUGINS and FOMOD (;-lists).
 get_filename_component(folder "${ZIP}" NAME)
 string(REGEX REPLACE "\\.zip$" "" folder "${folder}")
 
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}/${folder}" "${STAGE}/fomod")
-file(COPY ${PLUGINS} "${INSTALL_TXT}" DESTINATION "${STAGE}/${folder}")
+file(COPY ${PLUGINS} "${INSTALL_TXT}" "${PLAYGROUND}" DESTINATION "${STAGE}/${folder}")
 file(COPY ${FOMOD} DESTINATION "${STAGE}/fomod")
 
 set(names "")
-foreach(path IN LISTS PLUGINS INSTALL_TXT)
+foreach(path IN LISTS PLUGINS INSTALL_TXT PLAYGROUND)
   get_filename_component(name "${path}" NAME)
   list(APPEND names "${name}")
 endforeach()

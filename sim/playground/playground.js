@@ -461,10 +461,11 @@
   function cycleText(c) {
     if (!c) return "";
     if (c.state === "active")
-      return "ambush #" + (c.ambush + 1) + " (" + (c.site || "away from the sites") + ") active since " + c.since;
-    if (c.state === "after-death")
+      return "ambush #" + (c.ambush + 1) + " (" + (c.site || "away from every site") + ") active since " + c.since;
+    if (c.state === "after-death" && c.triggered.length)
       return "every site live but " + c.triggered.join(", ") + " (triggered this cycle) until the cooldown resets" +
         (c.liveAgain ? " at " + c.liveAgain : "") + "; no ambush since the player's death";
+    if (c.state === "after-death") return "every site live; no ambush since the player's death";
     return "every site live";
   }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the Windows release archive: one folder holding the six plug-ins, INSTALL.txt and
-# SHA256SUMS.txt, whose sums match the files, and beside it the mod managers' fomod/.
+# Checks the Windows release archive: one folder holding the six plug-ins, INSTALL.txt, the
+# playground page and SHA256SUMS.txt, whose sums match the files, and beside it the mod managers'
+# fomod/.
 # Usage: check_release_zip.sh <zip> <work dir> <hours>...
 set -euo pipefail
 zip=$1 work=$2
@@ -13,7 +14,7 @@ cmake -E tar xf "$zip"
 folder=$(basename "$zip" .zip)
 
 expected=$(for hours in "$@"; do echo "$folder/campspawn-${hours}h.asi"; done
-           echo "$folder/INSTALL.txt"; echo "$folder/SHA256SUMS.txt"
+           echo "$folder/INSTALL.txt"; echo "$folder/campspawn-playground.html"; echo "$folder/SHA256SUMS.txt"
            echo fomod/info.xml; echo fomod/ModuleConfig.xml)
 listed=$(cmake -E tar tf "$zip" | grep -v '/$')
 if [ "$(echo "$listed" | sort)" != "$(echo "$expected" | sort)" ]; then
@@ -26,4 +27,4 @@ if [ "$summed" != "$(ls | grep -v '^SHA256SUMS.txt$' | sort)" ]; then
   echo "FAIL SHA256SUMS.txt lists:"; echo "$summed"; exit 1
 fi
 sha256sum --check --quiet SHA256SUMS.txt
-echo "ok $(basename "$zip"): $# plug-ins, INSTALL.txt and matching SHA256SUMS.txt; fomod/"
+echo "ok $(basename "$zip"): $# plug-ins, INSTALL.txt, the playground and matching SHA256SUMS.txt; fomod/"
