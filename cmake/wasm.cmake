@@ -48,3 +48,10 @@ function(campspawn_wasm_module target factory)
     -sALLOW_MEMORY_GROWTH=1
     ${CAMPSPAWN_WASM_STACK})
 endfunction()
+
+# The tests hold the module and the playground to the native programs of another build: by
+# default build/default, which scripts/test.sh builds first.
+set(CAMPSPAWN_NATIVE_SIM "${PROJECT_SOURCE_DIR}/build/default/dist/linux/campspawn-sim"
+  CACHE FILEPATH "The native simulator the module's tests compare it with")
+set(CAMPSPAWN_NATIVE_SOAKS "${PROJECT_SOURCE_DIR}/build/default/sim"
+  CACHE PATH "The folder of the native soak programs the module's tests compare it with")

@@ -18,16 +18,16 @@ constexpr double kFarthest = 100000;
 
 // The scenario of the start: its waypoint stands until the first steering, and the run has no
 // end of its own but the limit.
-nlohmann::json startDocument(const std::string& start)
+nlohmann::ordered_json startDocument(const std::string& start)
 {
-    nlohmann::json document = nlohmann::json::parse(start, nullptr, false);
+    nlohmann::ordered_json document = nlohmann::ordered_json::parse(start, nullptr, false);
     if (document.is_object() && document.contains("route") && document["route"].is_array() &&
         document["route"].size() == 1 && document["route"][0].is_object())
         document["route"][0]["pause"] = kStandSeconds;
     return document;
 }
 
-Scenario startScenario(const nlohmann::json& document, const std::string& start)
+Scenario startScenario(const nlohmann::ordered_json& document, const std::string& start)
 {
     Scenario scenario = parseScenario(document.is_discarded() ? start : document.dump(), "live ride");
     if (scenario.route.size() != 1 || !scenario.events.empty() || scenario.endSeconds)
@@ -36,11 +36,42 @@ Scenario startScenario(const nlohmann::json& document, const std::string& start)
     return scenario;
 }
 
+// The scenario file's text: two spaces an indent, a list of numbers on one line.
+void write(std::string& text, const nlohmann::ordered_json& value, int indent)
+{
+    const std::string in(indent + 2, ' ');
+    if (value.is_object() && !value.empty()) {
+        text += "{\n";
+        std::size_t left = value.size();
+        for (const auto& [key, field] : value.items()) {
+            text += in + nlohmann::ordered_json(key).dump() + ": ";
+            write(text, field, indent + 2);
+            text += --left > 0 ? ",\n" : "\n";
+        }
+        text += std::string(indent, ' ') + "}";
+    } else if (value.is_array() && std::any_of(value.begin(), value.end(), [](const auto& v) { return v.is_structured(); })) {
+        text += "[\n";
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            text += in;
+            write(text, value[i], indent + 2);
+            text += i + 1 < value.size() ? ",\n" : "\n";
+        }
+        text += std::string(indent, ' ') + "]";
+    } else if (value.is_array()) {
+        text += "[";
+        for (std::size_t i = 0; i < value.size(); ++i)
+            text += (i > 0 ? ", " : "") + value[i].dump();
+        text += "]";
+    } else {
+        text += value.dump();
+    }
+}
+
 // A point as the scenario file writes it: each coordinate the shortest decimal that reads back as
 // the same float.
-nlohmann::json place(const Vec3& p)
+nlohmann::ordered_json place(const Vec3& p)
 {
-    return shortPositions({{"pos", point(p)}})["pos"];
+    return nlohmann::ordered_json::parse(shortPositions({{"pos", point(p)}})["pos"].dump());
 }
 
 }  // namespace
@@ -93,7 +124,7 @@ std::string LiveRide::happen(nlohmann::json event)
         return "the game is not on hold";
     event["at"] = nextFrameTime();
     appendEvent(scenario_, event);
-    document_["events"].push_back(std::move(event));
+    document_["events"].push_back(nlohmann::ordered_json::parse(event.dump()));
     // A player who dies stays where he falls; one who is back stands where he is put.
     if (kind == "kill-player" || kind == "respawn-player") {
         const ScenarioEvent& appended = scenario_.events.back();
@@ -104,9 +135,9 @@ std::string LiveRide::happen(nlohmann::json event)
     return "";
 }
 
-void LiveRide::addWaypoint(nlohmann::json waypoint)
+void LiveRide::addWaypoint(nlohmann::ordered_json waypoint)
 {
-    appendWaypoint(scenario_, waypoint);
+    appendWaypoint(scenario_, nlohmann::json::parse(waypoint.dump()));
     document_["route"].push_back(std::move(waypoint));
 }
 
@@ -122,7 +153,7 @@ void LiveRide::addWay()
     const Vec3 from = standAt_.value_or(world().player());
     standAt_.reset();
     if (gait_ == Gait::Stand) {
-        addWaypoint({{"pos", place(from)}, {"pause", kStandSeconds}});
+        addWaypoint(nlohmann::ordered_json{{"pos", place(from)}, {"pause", kStandSeconds}});
         return;
     }
     const double speed = gait_ == Gait::Walk ? kWalkSpeed : kRideSpeed;
@@ -131,7 +162,7 @@ void LiveRide::addWay()
         return static_cast<float>(std::clamp(at + direction * speed * kWayAheadSeconds, -kFarthest, kFarthest));
     };
     const Vec3 to{ahead(from.x, std::sin(radians)), ahead(from.y, std::cos(radians)), from.z};
-    addWaypoint({{"pos", place(to)}, {"speed", gait_ == Gait::Walk ? "walk" : "ride"}});
+    addWaypoint(nlohmann::ordered_json{{"pos", place(to)}, {"speed", gait_ == Gait::Walk ? "walk" : "ride"}});
 }
 
 void LiveRide::onWaypoint(const World&, std::size_t index)
@@ -155,7 +186,7 @@ SimStatus LiveRide::stop() { return simulation_.stop(); }
 
 std::string LiveRide::scenarioText() const
 {
-    nlohmann::json document = document_;
+    nlohmann::ordered_json document = document_;
     const long long frames = world().frame();
     double end = static_cast<double>(frames) / kFramesPerSecond;
     while (frameAt(end) > frames)
@@ -164,8 +195,10 @@ std::string LiveRide::scenarioText() const
         end = std::nextafter(end, INFINITY);
     document["end"] = end;
     // The way under way ends with the ride, so the route asks no more time than the ride had.
-    nlohmann::json& last = document["route"].back();
+    nlohmann::ordered_json& last = document["route"].back();
     if (!last.contains("until"))
         last["until"] = end;
-    return document.dump(2) + "\n";
+    std::string text;
+    write(text, document, 0);
+    return text + "\n";
 }

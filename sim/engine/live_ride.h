@@ -63,7 +63,7 @@ private:
     // before.
     double nextFrameTime() const;
     // Appends a waypoint to the scenario and to the file's route.
-    void addWaypoint(nlohmann::json waypoint);
+    void addWaypoint(nlohmann::ordered_json waypoint);
     // Ends the way under way at the next frame.
     void endWay();
     // The next way, for the player's heading and gait: a waypoint far ahead, or one to stand at
@@ -71,7 +71,7 @@ private:
     void addWay();
 
     Scenario scenario_;
-    nlohmann::json document_;  // the scenario file being written
+    nlohmann::ordered_json document_;  // the scenario file being written, its fields in their order
     Simulation simulation_;
     double heading_ = 0;
     Gait gait_ = Gait::Stand;

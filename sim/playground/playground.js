@@ -324,7 +324,7 @@
       list.appendChild(item);
     }
     const done = document.createElement("li");
-    done.className = status === 0 ? "done" : "";
+    done.className = "status" + (status === 0 ? " done" : "");
     done.textContent = ["done", "the simulation could not run", "refused: nothing was written",
       "cut at the limit of game time"][status] || "exit status " + status;
     list.appendChild(done);
