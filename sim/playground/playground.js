@@ -594,6 +594,10 @@
     byId("ride-lines").innerHTML = "";
     Object.assign(ride, { heading: 180, gait: 2, moving: false, dead: false, hold: false, asleep: false, caption: null,
       owed: 0, cost: { draws: 0, ms: 0, most: 0 } });
+    byId("ride-group").value = group;
+    byId("ride-group").dispatchEvent(new Event("change"));
+    byId("ride-row").value = String(row);
+    byId("ride-variant").value = variantHours + "h";
     ride.module = await instance(variantHours * 60);
     const start = {
       name: "A live ride from " + group + " " + row, variant: variantHours + "h",
