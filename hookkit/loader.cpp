@@ -26,13 +26,4 @@ Plugin::~Plugin()
     dlclose(library_);
 }
 
-int Plugin::dllMain(std::uint32_t reason)
-{
-    if (reason == kProcessAttach)
-        attached_ = true;
-    if (reason == kProcessDetach)
-        attached_ = false;
-    return dllMain_(module(), reason, nullptr);
-}
-
 }  // namespace hookkit

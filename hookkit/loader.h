@@ -33,7 +33,15 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
-    int dllMain(std::uint32_t reason);
+    // Calls the plug-in's DllMain with `reason`, keeping track of whether it is attached.
+    int dllMain(std::uint32_t reason)
+    {
+        if (reason == kProcessAttach)
+            attached_ = true;
+        if (reason == kProcessDetach)
+            attached_ = false;
+        return dllMain_(module(), reason, nullptr);
+    }
     int attach() { return dllMain(kProcessAttach); }
     int detach() { return dllMain(kProcessDetach); }
     // Any unique pointer serves as the module handle: hooks only compare it.

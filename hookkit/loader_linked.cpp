@@ -24,13 +24,4 @@ Plugin::~Plugin()
         detach();
 }
 
-int Plugin::dllMain(std::uint32_t reason)
-{
-    if (reason == kProcessAttach)
-        attached_ = true;
-    if (reason == kProcessDetach)
-        attached_ = false;
-    return dllMain_(module(), reason, nullptr);
-}
-
 }  // namespace hookkit

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/replay.h"
+#include "engine/format.h"
 #include "engine/scenario_file.h"
 
 namespace {
@@ -79,9 +80,13 @@ std::string LiveSession::state(SimStatus status)
         event["text"] = timeline_->lines()[told_];
         events.push_back(std::move(event));
     }
+    std::fflush(text_);
+    const std::string printed(textBuffer_ + toldText_, textSize_ - toldText_);
+    toldText_ = textSize_;
     const nlohmann::json state = {
         {"status", statusName(status)}, {"error", ride_->error()}, {"frame", world.frame()},
-        {"t", world.seconds()}, {"day", stamp.day}, {"clock", clock}, {"player", point(world.player())},
+        {"t", world.seconds()}, {"time", formatGameTime(world.seconds())}, {"day", stamp.day}, {"clock", clock},
+        {"player", point(world.player())}, {"timeline", printed},
         {"heading", ride_->headingDegrees()}, {"gait", gaitName(ride_->gait())}, {"members", members},
         {"cycle", cycleChangeJson(ride_->narrator().cycle().back())}, {"events", events}};
     return shortPositions(state).dump();

@@ -22,10 +22,12 @@ public:
     SimStatus start();
     // Plays up to `frames` frames (fewer if the ride ends) and returns the state as JSON:
     //   {"status": "running" | "done" | "cut" | "bad-scenario" | "cannot-run", "error": "...",
-    //    "t", "frame", "day", "clock", "player": [x, y, z], "heading", "gait",
+    //    "t", "time" (as the timeline writes game time), "frame", "day", "clock",
+    //    "player": [x, y, z], "heading", "gait",
     //    "members": [{"ped", "pos": [x, y], "dead", "ambush"}], the peds in the world,
     //    "cycle": the plug-in's cycle as the replay page's data block gives a state,
-    //    "events": the events logged since the last call, each with its timeline line as "text"}
+    //    "events": the events logged since the last call, each with its timeline line as "text",
+    //    "timeline": the timeline printed since the last call}
     std::string play(int frames);
     // Ends the ride where it stands; the state as play() gives it.
     std::string stop();
@@ -46,5 +48,6 @@ private:
     std::unique_ptr<Timeline> timeline_;
     std::unique_ptr<LiveRide> ride_;
     std::unique_ptr<TrackRecorder> track_;
-    std::size_t told_ = 0;  // events already handed over
+    std::size_t told_ = 0;      // events already handed over
+    std::size_t toldText_ = 0;  // ... and bytes of the timeline
 };

@@ -469,17 +469,14 @@
     return "every site live";
   }
 
-  const pad = (n) => (n < 10 ? "0" : "") + n;
-  function gameTime(seconds) {
-    const tenths = Math.floor(seconds * 10 + 0.5);
-    return Math.floor(tenths / 36000) + ":" + pad(Math.floor(tenths / 600) % 60) + ":" +
-      pad(Math.floor(tenths / 10) % 60) + "." + (tenths % 10);
-  }
-
   // What a state from the module says: the header, the lines told, the caption.
   function takeState(s) {
     ride.state = s;
     const lines = byId("ride-lines");
+    if (s.timeline) {
+      lines.append(s.timeline);
+      lines.scrollTop = lines.scrollHeight;
+    }
     for (const e of s.events) {
       switch (e.event) {
         case "player-dead": ride.dead = true; break;
@@ -490,14 +487,9 @@
         case "wake": ride.asleep = false; break;
         case "speech": ride.caption = e; break;
       }
-      if (e.event === "summary") continue;
-      const item = document.createElement("li");
-      item.textContent = "day " + e.day + " " + e.clock + "  " + gameTime(e.t) + "  " + e.text;
-      lines.appendChild(item);
     }
-    if (s.events.length) lines.scrollTop = lines.scrollHeight;
     byId("ride-clock").textContent = "day " + s.day + " " + s.clock;
-    byId("ride-time").textContent = gameTime(s.t);
+    byId("ride-time").textContent = s.time;
     const badges = [];
     if (ride.dead) badges.push('<span class="badge dead">dead</span>');
     if (ride.hold) badges.push('<span class="badge hold">on hold</span>');
@@ -561,7 +553,7 @@
       case "h": if (happen({ event: "hold-on" })) happen({ event: "hold-off" }); break;
       default: return false;
     }
-    if (ride.state) takeState(Object.assign({}, ride.state, { events: [] }));
+    if (ride.state) takeState(Object.assign({}, ride.state, { events: [], timeline: "" }));
     return true;
   }
 
@@ -591,7 +583,7 @@
   async function startRide(group, row, variantHours) {
     if (ride.running) stopRide();
     note("");
-    byId("ride-lines").innerHTML = "";
+    byId("ride-lines").textContent = "";
     Object.assign(ride, { heading: 180, gait: 2, moving: false, dead: false, hold: false, asleep: false, caption: null,
       owed: 0, cost: { draws: 0, ms: 0, most: 0 } });
     byId("ride-group").value = group;

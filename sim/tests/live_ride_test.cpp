@@ -162,6 +162,7 @@ TEST_F(LiveRideTest, TheSessionHandsEachEventOverOnceAndWritesTheOutputs)
     ASSERT_EQ(session.start(), SimStatus::Running);
     session.ride().steer(180, Gait::Ride);
     std::vector<json> handed;
+    std::string printed;
     json state;
     for (int i = 0; i < 30; ++i) {
         if (i == 29)
@@ -169,6 +170,7 @@ TEST_F(LiveRideTest, TheSessionHandsEachEventOverOnceAndWritesTheOutputs)
         state = json::parse(session.play(i < 29 ? 30 : 930));
         for (const json& event : state["events"])
             handed.push_back(event);
+        printed += state["timeline"].get<std::string>();
     }
     EXPECT_EQ(state["status"], "running");
     EXPECT_EQ(state["frame"], 1800);
@@ -185,6 +187,9 @@ TEST_F(LiveRideTest, TheSessionHandsEachEventOverOnceAndWritesTheOutputs)
     EXPECT_EQ(state["status"], "done");
     for (const json& event : state["events"])
         handed.push_back(event);
+    printed += state["timeline"].get<std::string>();
+    EXPECT_EQ(printed, session.timelineText());
+    EXPECT_EQ(state["time"], "0:01:00.0");
 
     std::vector<json> logged;
     std::istringstream log(session.eventLog());
