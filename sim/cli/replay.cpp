@@ -15,6 +15,7 @@
 // The page's files (replay_page.cpp, generated from sim/cli/replay/).
 extern const std::string_view kReplayPage;
 extern const std::string_view kReplayStyle;
+extern const std::string_view kReplayView;
 extern const std::string_view kReplayScript;
 
 namespace {
@@ -137,5 +138,6 @@ std::string replayHtml(const Scenario& scenario, const ReplayRun& run)
                      {"@REPLAY_MAP@", mapSvg(scenario, run.events, MapUse::Replay)},
                      {"@REPLAY_LEGEND@", replayMapLegend()},
                      {"@REPLAY_DATA@", dataBlock(scenario, run)},
+                     {"@REPLAY_VIEW@", std::string(kReplayView)},
                      {"@REPLAY_SCRIPT@", std::string(kReplayScript)}});
 }

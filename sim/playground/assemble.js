@@ -1,13 +1,13 @@
-// Makes the playground page, one file: page.html with its style and script, the simulator's
-// module (its JavaScript and, as base64, its WebAssembly), the runner and the shipped scenarios
-// put in at their markers.
-// Usage: node assemble.js OUT PAGE STYLE SCRIPT MODULE_JS MODULE_WASM RUNNER_JS SCENARIO...
+// Makes the playground page, one file: page.html with its style and scripts (the replay page's
+// view.js among them), the simulator's module (its JavaScript and, as base64, its WebAssembly),
+// the runner and the shipped scenarios put in at their markers.
+// Usage: node assemble.js OUT PAGE STYLE VIEW SCRIPT MODULE_JS MODULE_WASM RUNNER_JS SCENARIO...
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 
-const [out, page, style, script, moduleJs, moduleWasm, runnerJs, ...scenarios] = process.argv.slice(2);
+const [out, page, style, view, script, moduleJs, moduleWasm, runnerJs, ...scenarios] = process.argv.slice(2);
 const read = (file) => fs.readFileSync(file, 'utf8');
 
 // Text inside a script element must not end it early.
@@ -30,6 +30,7 @@ const parts = {
   '@SCENARIOS_JSON@': JSON.stringify(shipped).replace(/</g, '\\u003c'),
   '@MODULE_SCRIPT@': scriptText(moduleJs),
   '@RUNNER_SCRIPT@': scriptText(runnerJs),
+  '@VIEW_SCRIPT@': scriptText(view),
   '@PLAYGROUND_SCRIPT@': scriptText(script),
 };
 // Each marker once, filled in order, the text put in never searched for the markers after it.

@@ -458,16 +458,6 @@
     svgElement("circle", { class: "player" + (ride.dead ? " dead" : ""), cx: px, cy: py, r: 7 * k, "stroke-width": 2 }, layer);
   }
 
-  function cycleText(c) {
-    if (!c) return "";
-    if (c.state === "active")
-      return "ambush #" + (c.ambush + 1) + " (" + (c.site || "away from every site") + ") active since " + c.since;
-    if (c.state === "after-death" && c.triggered.length)
-      return "every site live but " + c.triggered.join(", ") + " (triggered this cycle) until the cooldown resets" +
-        (c.liveAgain ? " at " + c.liveAgain : "") + "; no ambush since the player's death";
-    if (c.state === "after-death") return "every site live; no ambush since the player's death";
-    return "every site live";
-  }
 
   // What a state from the module says: the header, the lines told, the caption.
   function takeState(s) {
@@ -496,21 +486,13 @@
     if (ride.asleep) badges.push('<span class="badge sleep">asleep</span>');
     byId("ride-badges").innerHTML = badges.join("");
     const cycle = byId("ride-cycle");
-    cycle.textContent = cycleText(s.cycle);
+    cycle.textContent = s.cycle ? window.campspawnView.cycleText(s.cycle) : "";
     cycle.title = cycle.textContent;
     cycle.className = "cycle" + (s.cycle && s.cycle.state === "active" ? " active" : "");
     const caption = byId("ride-caption");
     const c = ride.caption;
     if (c && s.t - c.t < kCaptionSeconds) {
-      caption.innerHTML = "";
-      const who = document.createElement("span");
-      who.className = "speaker";
-      who.textContent = (c.speaker === "player" ? "Player" : "Member " + c.speaker) + ": ";
-      const tag = document.createElement("span");
-      tag.className = "tag";
-      tag.textContent = "variation " + c.variation + ", " + c.sequence;
-      caption.append(who, c.line, tag);
-      caption.hidden = false;
+      window.campspawnView.showCaption(caption, c);
     } else {
       caption.hidden = true;
     }

@@ -75,9 +75,12 @@ TEST_F(SimTest, ReplayDataBlockSurvivesAnyScenarioText)
     const std::string page = readFile(file("replay.html"));
     EXPECT_EQ(dataBlock(page)["title"], name);
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
-    // The page's own script is there once, after the data.
-    EXPECT_EQ(page.find("\"use strict\";"), page.rfind("\"use strict\";"));
-    EXPECT_GT(page.find("\"use strict\";"), page.find("id=\"replay-data\""));
+    // The page's own scripts are there once each, after the data.
+    for (const char* opening : {"// The replay page's script:", "// What the replay page and the playground"}) {
+        SCOPED_TRACE(opening);
+        EXPECT_EQ(page.find(opening), page.rfind(opening));
+        EXPECT_GT(page.find(opening), page.find("id=\"replay-data\""));
+    }
 }
 
 TEST_F(SimTest, ReplayThatCannotBeWrittenFailsAndKeepsWhatWasThere)

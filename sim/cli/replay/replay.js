@@ -83,20 +83,7 @@
     return "day " + (Math.floor(minutes / 1440) + 1) + " " + pad(Math.floor(minutes % 1440 / 60)) + ":" + pad(minutes % 60);
   }
 
-  // The plug-in's cycle as the header shows it, one line.
-  function cycleText(r) {
-    if (r.state === "active") {
-      return "ambush #" + (r.ambush + 1) + " (" + (r.site || "away from every site") + ") active since " + r.since;
-    }
-    if (r.state === "after-death") {
-      // What the sites do first, as a narrow header cuts the line short at its end.
-      const death = "no ambush since the player's death";
-      if (r.triggered.length === 0) return "every site live; " + death;
-      return "every site live but " + r.triggered.join(", ") + " (triggered this cycle) until the cooldown resets" +
-        (r.liveAgain ? " at " + r.liveAgain : "") + "; " + death;
-    }
-    return "every site live";
-  }
+  const cycleText = window.campspawnView.cycleText;
 
   // ---- Time ----
 
@@ -466,16 +453,8 @@
       const caption = byId("caption");
       if (world.caption) {
         const c = world.caption;
-        caption.replaceChildren();
-        const speaker = document.createElement("span");
-        speaker.className = "speaker";
-        speaker.textContent = (c.speaker === "player" ? "Player" : "Member " + c.speaker) + ": ";
-        const tag = document.createElement("span");
-        tag.className = "tag";
-        tag.textContent = "variation " + c.variation + ", " + c.sequence;
-        caption.append(speaker, c.line, tag);
+        window.campspawnView.showCaption(caption, c);
         caption.dataset.line = c.line;
-        caption.hidden = false;
       } else {
         caption.hidden = true;
         delete caption.dataset.line;
