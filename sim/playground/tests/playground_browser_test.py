@@ -47,6 +47,7 @@ class Browser:
         self.driver.set_script_timeout(300)
 
     def open(self, page):
+        self.driver.get("about:blank")
         self.driver.get(pathlib.Path(page).resolve().as_uri())
         WebDriverWait(self.driver, 60).until(lambda d: d.execute_script("return !!(window.playground && playground.ready)"))
 
@@ -64,14 +65,14 @@ class Browser:
         return self.driver.get_log("browser")
 
     def requests(self):
-        """Every request over a network made since the last call (the browser's own pages, the
-        page itself, its data and its blobs need none)."""
+        """Every request over a network made since the last call: the page itself, its data and
+        its blobs need none, nor do the browser's own pages."""
         made = []
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
             if message.get("method") == "Network.requestWillBeSent":
                 url = message["params"]["request"]["url"]
-                if not url.startswith(("file:", "data:", "blob:", "chrome:", "about:")):
+                if url.split(":", 1)[0].lower() in ("http", "https", "ws", "wss", "ftp"):
                     made.append(url)
         return made
 
