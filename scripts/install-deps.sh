@@ -12,17 +12,17 @@ build_packages=(
   zip                                     # the Windows release archive
   libboost-context-dev                    # the script fibers of the simulated game host
   nlohmann-json3-dev                      # the simulator's scenario files and event log
-  emscripten nodejs                       # the simulator as a WebAssembly module, and node to run it
+  emscripten nodejs                       # the simulator as a WebAssembly module, the playground page
 )
 test_packages=(
-  ccache                                  # faster rebuilds of the four test builds
+  ccache                                  # faster rebuilds of the five test builds
   libgtest-dev                            # the test suites
   libbenchmark-dev                        # the benchmarks, run once briefly
   clang llvm                              # the hook's decorated names, derived for the Windows check
   # and libclang-rt-N-dev, libFuzzer and the sanitizer runtimes for the fuzz build: N is the
   # version of that clang, so the name is found below, on the running release
   libxml2-utils                           # xmllint, which reads the mod managers' installer files
-  chromium chromium-driver python3-selenium  # the replay page's tests in a headless browser
+  chromium chromium-driver python3-selenium  # the replay page's and the playground's tests in a headless browser
 )
 # Wine runs the Windows tests. Installed with its recommended packages, the set checked to work.
 wine_packages=(wine wine64)
